@@ -1,0 +1,65 @@
+#include "screen/display_helpers.h"
+
+#include "screen/console_ops.h"
+
+namespace screen {
+
+void WriteAt(Console& con, DisplayAttr attr, ScreenPos pos, std::string_view text) {
+  SetAttributes(con, attr);
+  MoveCursor(con, pos.row, pos.col);
+  WriteText(con, text);
+}
+
+void WriteAt(Console& con, DisplayAttr attr, ScreenPos pos, std::initializer_list<WriteItem> items) {
+  SetAttributes(con, attr);
+  MoveCursor(con, pos.row, pos.col);
+  for (const WriteItem& item : items) {
+    std::visit([&con](auto value) { WriteText(con, value); }, item);
+  }
+}
+
+void PacedWriteAt(Console& con, DisplayAttr attr, ScreenPos pos, std::string_view text) {
+  SetAttributes(con, attr);
+  MoveCursor(con, pos.row, pos.col);
+  for (std::size_t i = 0; i + 2 <= text.size(); i += 2) {
+    WriteText(con, text.substr(i, 2));
+    PacePause(con);
+  }
+}
+
+void PacePause(Console& con) { con.Pause(); }
+
+namespace {
+
+void WriteRepeated(Console& con, std::string_view piece, int count) {
+  for (int i = 0; i < count; ++i) WriteText(con, piece);
+}
+
+// One vertical edge, downward from the cursor: piece, down one, back over the piece.
+void DrawVerticalEdge(Console& con, int pieces) {
+  for (int i = 0; i < pieces; ++i) {
+    WriteText(con, kFramePieceV);
+    CursorDown(con, 1);
+    CursorLeft(con, 2);
+  }
+}
+
+}  // namespace
+
+void DrawFrame(Console& con, DisplayAttr attr, ScreenPos top_left, int height, int width) {
+  SetAttributes(con, attr);
+  MoveCursor(con, top_left.row, top_left.col);
+  WriteText(con, kFrameCorner);
+  WriteRepeated(con, kFramePieceH, width - 2);
+  WriteText(con, kFrameCorner);
+  CursorDown(con, 1);
+  CursorLeft(con, 2);
+  DrawVerticalEdge(con, height - 2);
+  MoveCursor(con, top_left.row + 1, top_left.col);
+  DrawVerticalEdge(con, height - 2);
+  WriteText(con, kFrameCorner);
+  WriteRepeated(con, kFramePieceH, width - 2);
+  WriteText(con, kFrameCorner);
+}
+
+}  // namespace screen

@@ -1,0 +1,73 @@
+// Turns the screens' Shift_JIS + escape-sequence stream into what today's
+// terminal needs. Pure: bytes in, bytes out, no I/O, so every rule is testable.
+//
+// - Text is converted from CP932 to the terminal's encoding as a stream: a lead
+//   byte whose trail byte comes in a later call is held until it can be joined.
+//   Bytes with no character are shown as "?" (single byte) or "〓" (pair), never raw.
+// - The frame pieces 86 A2 / 86 A4, which no code page has, become full-width
+//   "－" / "｜": two columns on every terminal.
+// - On UTF-8 terminals a double-byte character that terminals disagree on (East
+//   Asian Ambiguous: ☆ ○ ※ → ...) is drawn into a cleared two-column slot and the
+//   cursor is put back behind the slot, so the layout is the same narrow or wide.
+// - ESC [2J is followed by ESC [H: the screens expect the cursor home after a clear.
+// - Every attribute selection gets a reset in front (ESC [0;...m), so it replaces
+//   the one before it instead of adding to it.
+// - C0 controls other than BEL, CR and LF are dropped; an echoed key can only ever
+//   show as a printable character or a carriage return.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "screen/iconv_converter.h"
+#include "screen/terminal_encoding.h"
+
+namespace screen {
+
+class OutputTranslator {
+ public:
+  explicit OutputTranslator(TerminalEncoding encoding);
+
+  // Bytes the screens write.
+  void Screen(std::string_view bytes, std::string& out);
+  // The echo of one typed key: printable characters and Enter (as CR) only.
+  void Echo(std::uint8_t key, std::string& out);
+  // The end of output: a lone lead byte shows as "?", a cut-off sequence is dropped.
+  void Finish(std::string& out);
+
+  // Bytes that undo the terminal modes the stream has changed (autowrap, cursor
+  // visibility), for every way out; empty when nothing is left changed.
+  std::string RestoreSequence() const;
+
+ private:
+  struct Glyph {
+    std::string bytes;  // in the terminal's encoding
+    bool ambiguous;     // may be drawn one column wide: needs the two-column slot
+  };
+
+  void Ground(std::uint8_t byte, std::string& out);
+  void EscapeByte(std::uint8_t byte, std::string& out);
+  void EmitSequence(std::string& out);
+  void EmitCharacter(std::uint16_t code, std::string& out);
+  const Glyph& GlyphFor(std::uint16_t code);
+  void DropEchoLead() { echo_lead_ = 0; }
+
+  TerminalEncoding encoding_;
+  IconvConverter to_terminal_;
+  std::unordered_map<std::uint16_t, Glyph> glyphs_;
+  std::string scratch_;
+  std::string escape_;           // an escape sequence still being collected
+  std::uint8_t lead_ = 0;        // a lead byte waiting for its trail byte
+  std::uint8_t echo_lead_ = 0;   // the same for echoed keys
+  bool autowrap_off_ = false;
+  bool cursor_hidden_ = false;
+};
+
+// Shift_JIS byte classes.
+constexpr bool IsLeadByte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool IsTrailByte(std::uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+constexpr bool IsHalfWidthKana(std::uint8_t b) { return b >= 0xA1 && b <= 0xDF; }
+
+}  // namespace screen

@@ -1,0 +1,92 @@
+#include "screen/terminal_console.h"
+
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace screen {
+
+TerminalConsole::TerminalConsole(int in_fd, int out_fd, TerminalEncoding encoding,
+                                 std::chrono::nanoseconds pace_step, TerminalModes* modes)
+    : in_fd_(in_fd),
+      out_fd_(out_fd),
+      pace_step_(pace_step),
+      modes_(modes),
+      translator_(encoding),
+      decoder_(encoding) {}
+
+void TerminalConsole::Write(std::string_view bytes) { translator_.Screen(bytes, pending_output_); }
+
+void TerminalConsole::Echo(std::uint8_t key) { translator_.Echo(key, pending_output_); }
+
+std::uint8_t TerminalConsole::ReadKey() {
+  Flush();
+  while (next_key_ == keys_.size()) FillKeys();
+  return static_cast<std::uint8_t>(keys_[next_key_++]);
+}
+
+void TerminalConsole::FillKeys() {
+  keys_.clear();
+  next_key_ = 0;
+  char buffer[256];
+  for (;;) {
+    const ssize_t got = read(in_fd_, buffer, sizeof buffer);
+    if (got > 0) {
+      decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), keys_);
+      return;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    decoder_.Finish(keys_);  // the last, cut-off character still counts as a key
+    if (!keys_.empty()) return;
+    throw InputClosed();  // end of input, or a terminal that has gone away
+  }
+}
+
+void TerminalConsole::Pause() {
+  Flush();
+  // A real sleep, resumed after a signal that did not end the program.
+  timespec left{static_cast<time_t>(pace_step_.count() / 1'000'000'000),
+                static_cast<long>(pace_step_.count() % 1'000'000'000)};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+void TerminalConsole::Finish() {
+  translator_.Finish(pending_output_);
+  Flush();
+}
+
+void TerminalConsole::Flush() {
+  if (!pending_output_.empty()) {
+    WriteAll(pending_output_);
+    pending_output_.clear();
+  }
+  if (modes_ != nullptr) {
+    std::string restore = translator_.RestoreSequence();
+    if (restore != restore_sent_) {
+      modes_->SetRestoreBytes(restore);
+      restore_sent_ = std::move(restore);
+    }
+  }
+}
+
+void TerminalConsole::WriteAll(std::string_view bytes) {
+  ++writes_;
+  while (!bytes.empty()) {
+    const ssize_t put = write(out_fd_, bytes.data(), bytes.size());
+    if (put > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    } else if (put < 0 && errno == EINTR) {
+      continue;
+    } else if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{out_fd_, POLLOUT, 0};
+      poll(&ready, 1, -1);  // a non-blocking output shared with another program
+    } else {
+      throw OutputFailed("the terminal no longer takes output");
+    }
+  }
+}
+
+}  // namespace screen
