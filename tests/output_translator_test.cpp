@@ -1,0 +1,206 @@
+// The terminal adapter's output side: Shift_JIS stream in, terminal bytes out.
+#include "screen/output_translator.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace screen {
+namespace {
+
+std::string Translate(std::string_view screen_bytes, TerminalEncoding encoding = TerminalEncoding::kUtf8) {
+  OutputTranslator translator(encoding);
+  std::string out;
+  translator.Screen(screen_bytes, out);
+  translator.Finish(out);
+  return out;
+}
+
+const std::string kSlot = "  \x1b" "7\x1b[2D";  // clear two columns, save, step back
+const std::string kSlotEnd = "\x1b" "8";          // back behind the slot
+
+struct TranslateCase {
+  const char* name;
+  std::string in;
+  std::string out;
+};
+
+class Utf8Output : public testing::TestWithParam<TranslateCase> {};
+
+TEST_P(Utf8Output, Translates) { EXPECT_EQ(Translate(GetParam().in), GetParam().out); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8Output,
+    testing::Values(
+        TranslateCase{"Ascii", "abc 123", "abc 123"},
+        TranslateCase{"BackslashAndTildeStayAscii", "\\~", "\\~"},
+        TranslateCase{"Kanji", "\x92\x5f\x90\xce", "胆石"},
+        TranslateCase{"HalfWidthKatakana", "\xd8\xc0\xb0\xdd", "ﾘﾀｰﾝ"},
+        TranslateCase{"FullWidthPunctuationIsWide", "\x81\x43\x81\x44", "，．"},
+        TranslateCase{"FramePieces", "\x86\xa2\x86\xa4", "－｜"},
+        TranslateCase{"AmbiguousStarGetsATwoColumnSlot", "\x81\x99", kSlot + "☆" + kSlotEnd},
+        TranslateCase{"AmbiguousCircleArrowNote", "\x81\x9b\x81\xa8\x81\xa6",
+                      kSlot + "○" + kSlotEnd + kSlot + "→" + kSlotEnd + kSlot + "※" + kSlotEnd},
+        TranslateCase{"AmbiguousBoxDrawing", "\x84\x9f", kSlot + "─" + kSlotEnd},
+        TranslateCase{"ClearScreenHomesTheCursor", "\x1b[2J", "\x1b[2J\x1b[H"},
+        TranslateCase{"OtherEraseIsUnchanged", "\x1b[K", "\x1b[K"},
+        TranslateCase{"AttributeSelectionReplaces", "\x1b[33m", "\x1b[0;33m"},
+        TranslateCase{"AttributePairReplaces", "\x1b[5;41m", "\x1b[0;5;41m"},
+        TranslateCase{"AttributeResetStaysAsIs", "\x1b[0m", "\x1b[0m"},
+        TranslateCase{"EmptySelectionIsAReset", "\x1b[m", "\x1b[0m"},
+        TranslateCase{"CursorSequencesPassUnchanged", "\x1b[24;5H\x1b[B\x1b[2D\x1b[?7l", "\x1b[24;5H\x1b[B\x1b[2D\x1b[?7l"},
+        TranslateCase{"BellCrLfPass", "\x07\r\n", "\x07\r\n"},
+        TranslateCase{"OtherControlsAreDropped", "a\x01\x08\x09\x0e\x7f" "b", "ab"},
+        TranslateCase{"LoneLeadBeforeSpace", "\x92 a", "? a"},
+        TranslateCase{"LoneLeadBeforeEscape", "\x92\x1b[0m", "?\x1b[0m"},
+        TranslateCase{"LoneLeadAtTheEnd", "a\x92", "a?"},
+        TranslateCase{"BytesThatAreNoCharacter", "\x80\xa0\xfd\xff", "????"},
+        TranslateCase{"PairWithNoCharacterShowsGeta", "\x85\x40", "〓"},
+        TranslateCase{"BrokenEscapeIsDropped", "\x1b\x01x", "x"},
+        TranslateCase{"EscapeBeforeHighByteIsDropped", "\x1b\x92\x5f", "胆"}),
+    [](const testing::TestParamInfo<TranslateCase>& param_info) { return std::string(param_info.param.name); });
+
+TEST(OutputTranslator, JoinsALeadByteWithATrailByteFromALaterWrite) {
+  OutputTranslator translator(TerminalEncoding::kUtf8);
+  std::string out;
+  translator.Screen(" \x92", out);
+  EXPECT_EQ(out, " ");  // held until the trail byte comes
+  translator.Screen("\x5f\x90", out);
+  EXPECT_EQ(out, " 胆");
+  translator.Screen("\xce", out);
+  EXPECT_EQ(out, " 胆石");
+}
+
+TEST(OutputTranslator, JoinsAnEscapeSequenceSplitAcrossWrites) {
+  OutputTranslator translator(TerminalEncoding::kUtf8);
+  std::string out;
+  translator.Screen("\x1b", out);
+  translator.Screen("[3", out);
+  EXPECT_EQ(out, "");
+  translator.Screen("3m", out);
+  EXPECT_EQ(out, "\x1b[0;33m");
+}
+
+TEST(OutputTranslator, RestoreSequenceUndoesAutowrapAndCursorChanges) {
+  OutputTranslator translator(TerminalEncoding::kUtf8);
+  std::string out;
+  EXPECT_EQ(translator.RestoreSequence(), "");
+  translator.Screen("\x1b[?7l", out);
+  EXPECT_EQ(translator.RestoreSequence(), "\x1b[?7h");
+  translator.Screen("\x1b[?25l", out);
+  EXPECT_EQ(translator.RestoreSequence(), "\x1b[?7h\x1b[?25h");
+  translator.Screen("\x1b[?7h\x1b[?25h", out);
+  EXPECT_EQ(translator.RestoreSequence(), "");
+}
+
+TEST(OutputTranslatorLegacy, ShiftJisTerminalGetsCp932WithFramePiecesAndNoSlots) {
+  EXPECT_EQ(Translate("\x92\x5f\x81\x99\x86\xa2\x86\xa4\xb1", TerminalEncoding::kShiftJis),
+            "\x92\x5f\x81\x99\x81\x7c\x81\x62\xb1");
+}
+
+TEST(OutputTranslatorLegacy, EucJpTerminalGetsEucJp) {
+  // 胆 ☆ － ｜ ｱ in EUC-JP; double-byte characters are two columns there already.
+  EXPECT_EQ(Translate("\x92\x5f\x81\x99\x86\xa2\x86\xa4\xb1", TerminalEncoding::kEucJp),
+            "\xc3\xc0\xa1\xf9\xa1\xdd\xa1\xc3\x8e\xb1");
+}
+
+// --- echo -----------------------------------------------------------------------------------
+
+std::string EchoOf(std::initializer_list<std::uint8_t> keys) {
+  OutputTranslator translator(TerminalEncoding::kUtf8);
+  std::string out;
+  for (std::uint8_t key : keys) translator.Echo(key, out);
+  translator.Finish(out);
+  return out;
+}
+
+TEST(Echo, PrintableKeysShowAndEnterIsACarriageReturn) {
+  EXPECT_EQ(EchoOf({'1', 'z', ' ', 13}), "1z \r");
+  EXPECT_EQ(EchoOf({0xb1}), "ｱ");
+  EXPECT_EQ(EchoOf({0x82, 0x50}), "１");  // a full-width digit, read as two keys
+}
+
+TEST(Echo, NoKeyEverShowsAsAControlByte) {
+  for (int key = 0; key < 256; ++key) {
+    std::string out = EchoOf({static_cast<std::uint8_t>(key), '['});
+    // The two-column slot of an ambiguous glyph is the adapter's own, not the key's.
+    for (const std::string& own : {kSlot, kSlotEnd}) {
+      for (std::size_t at; (at = out.find(own)) != std::string::npos;) out.erase(at, own.size());
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const auto b = static_cast<unsigned char>(out[i]);
+      EXPECT_FALSE(b < 0x20 && b != '\r') << "key " << key << " shows byte " << int(b);
+      EXPECT_NE(b, 0x7f) << "key " << key;
+    }
+  }
+}
+
+TEST(Echo, EscapeTypedAtAPromptCannotStartASequence) {
+  OutputTranslator translator(TerminalEncoding::kUtf8);
+  std::string out;
+  translator.Echo(0x1b, out);
+  translator.Screen("[31m", out);  // what follows is the screens' own text
+  EXPECT_EQ(out, "[31m");
+}
+
+TEST(Echo, AnEchoedLeadByteWithoutItsTrailShowsNothing) {
+  OutputTranslator translator(TerminalEncoding::kUtf8);
+  std::string out;
+  translator.Echo(0x82, out);
+  translator.Screen("\x07", out);
+  translator.Echo(0x50, out);
+  EXPECT_EQ(out, "\x07P");
+}
+
+TEST(Echo, DoesNotJoinTheScreensHeldLeadByte) {
+  OutputTranslator translator(TerminalEncoding::kUtf8);
+  std::string out;
+  translator.Screen("\x92", out);
+  translator.Echo('1', out);
+  EXPECT_EQ(out, "?1");
+}
+
+// --- whole-stream properties ------------------------------------------------------------------
+
+bool IsValidUtf8(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+TEST(OutputTranslatorStream, SplittingTheStreamAnywhereChangesNothing) {
+  std::mt19937 rng(20261220);
+  for (int round = 0; round < 300; ++round) {
+    std::string stream;
+    const int length = 1 + static_cast<int>(rng() % 200);
+    for (int i = 0; i < length; ++i) {
+      switch (rng() % 4) {
+        case 0: stream += "\x92\x5f\x81\x99\x86\xa2"; break;
+        case 1: stream += "\x1b[33m\x1b[2J"; break;
+        default: stream += static_cast<char>(rng() % 256); break;
+      }
+    }
+    const std::string whole = Translate(stream);
+    OutputTranslator translator(TerminalEncoding::kUtf8);
+    std::string pieces;
+    for (std::size_t at = 0; at < stream.size();) {
+      const std::size_t take = std::min<std::size_t>(1 + rng() % 5, stream.size() - at);
+      translator.Screen(std::string_view(stream).substr(at, take), pieces);
+      at += take;
+    }
+    translator.Finish(pieces);
+    ASSERT_EQ(pieces, whole) << "round " << round;
+    ASSERT_TRUE(IsValidUtf8(whole)) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace screen
