@@ -1,1 +1,161 @@
+// The texts fit their places: byte lengths, the half-width spaces at their ends,
+// the openings that stand as they are, and the glossary block's shape.
 #include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/screens.h"
+#include "content/content_tables.h"
+
+namespace {
+
+using Lines = std::span<const std::string_view>;
+
+std::string Sjis(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  std::string out(utf8.size() * 2, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size(), out_left = out.size();
+  char* dst = out.data();
+  iconv(cd, &in, &in_left, &dst, &out_left);
+  iconv_close(cd);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+struct BlockLayout {
+  const char* name;
+  Lines lines;
+  std::vector<std::size_t> lengths;
+  bool leading_space;   // every line begins with one half-width space
+  bool trailing_space;  // every line ends with one half-width space
+};
+
+std::vector<std::size_t> Repeat(std::size_t n, std::size_t length) { return std::vector<std::size_t>(n, length); }
+
+std::vector<std::size_t> Concat(std::initializer_list<std::vector<std::size_t>> parts) {
+  std::vector<std::size_t> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+class TextLayout : public testing::TestWithParam<BlockLayout> {};
+
+TEST_P(TextLayout, EveryLineHasItsLengthAndItsSpaces) {
+  const BlockLayout& b = GetParam();
+  ASSERT_EQ(b.lines.size(), b.lengths.size());
+  for (std::size_t i = 0; i < b.lines.size(); ++i) {
+    const std::string_view line = b.lines[i];
+    SCOPED_TRACE(std::string(b.name) + " line " + std::to_string(i + 1));
+    EXPECT_EQ(line.size(), b.lengths[i]);
+    if (b.trailing_space) {
+      ASSERT_GE(line.size(), 2u);
+      EXPECT_EQ(line.back(), ' ');
+      EXPECT_NE(line[line.size() - 2], ' ') << "one space only";
+    }
+    if (b.leading_space) {
+      EXPECT_EQ(line.front(), ' ');
+      EXPECT_NE(line[1], ' ') << "one space only";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, TextLayout,
+    testing::Values(
+        BlockLayout{"preface_heading", content::preface_heading, {15}, false, true},
+        BlockLayout{"preface_story", content::preface_story,
+                    Concat({Repeat(4, 51), Repeat(1, 53), Repeat(5, 53), Repeat(5, 53), Repeat(1, 35)}), false, true},
+        BlockLayout{"preface_return_hint", content::preface_return_hint, {21}, false, true},
+        BlockLayout{"closing_note", content::closing_note, Concat({Repeat(7, 46), Repeat(1, 34)}), true, true},
+        BlockLayout{"main_menu_labels", content::main_menu_labels, {12, 16, 24, 11}, false, true},
+        BlockLayout{"main_menu_prompt", content::main_menu_prompt, {29}, false, true},
+        BlockLayout{"diagnosis_menu", content::diagnosis_menu, {0, 19, 37, 46, 50, 0, 54, 0, 38, 0, 42}, false, false},
+        BlockLayout{"diagnosis_prompts", content::diagnosis_prompts, {36, 16}, false, false},
+        BlockLayout{"glossary_block", content::glossary_block,
+                    {0, 36, 36, 34, 34, 78, 66, 78, 78, 78, 78, 78, 78, 78, 78, 34, 78, 60, 78, 78, 78, 79}, false, false},
+        BlockLayout{"glossary_hint", content::glossary_hint, {25}, false, false},
+        BlockLayout{"result_note_prose", Lines(content::result_note).subspan(2), Concat({Repeat(6, 36), Repeat(1, 20)}),
+                    true, true},
+        BlockLayout{"result_note_head", Lines(content::result_note).first(2), {30, 27}, false, false},
+        BlockLayout{"result_prompt", content::result_prompt, {41}, false, false},
+        BlockLayout{"chart_scale", content::chart_scale, {21, 26, 28, 26}, false, false},
+        BlockLayout{"quiz_answer_prompt", content::quiz_answer_prompt, {25, 44}, false, true}),
+    [](const testing::TestParamInfo<BlockLayout>& param_info) { return std::string(param_info.param.name); });
+
+struct Opening {
+  const char* name;
+  std::string_view line;
+  std::string utf8;
+};
+
+class Openings : public testing::TestWithParam<Opening> {};
+
+TEST_P(Openings, StandAsQuoted) {
+  const std::string expected = Sjis(GetParam().utf8);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(GetParam().line.substr(0, expected.size()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Openings,
+    testing::Values(
+        Opening{"Title", content::main_menu_title[0], "ソ ラ ミ ネ "},
+        Opening{"Prompt", content::main_menu_prompt[0], "作業Ｎｏ．を入力して下さい。 "},
+        Opening{"Label4", content::main_menu_labels[3], "4  終   了 "},
+        Opening{"Heading", content::preface_heading[0], "胆石症について "},
+        Opening{"Story", content::preface_story[0], "今回は胆嚢摘出後約８ケ月経過したところで胆嚢炎の元"},
+        Opening{"Hint", content::preface_return_hint[0], "ﾘﾀｰﾝ･ｷｰ･ｲﾝ menu 戻り "},
+        Opening{"Closing", content::closing_note[0], " 胆嚢摘出後７ケ月を経過した。ゼイ肉がすっかり"},
+        Opening{"DiagnosisZ", content::diagnosis_menu[10], "             z :     終    了( MENU 戻り )"},
+        Opening{"Bilirubin", content::glossary_block[5].substr(16), "赤血球の老廃物の一種。"},
+        Opening{"BilirubinTerm", content::glossary_block[5], "ピリルピリン    "},
+        Opening{"Dissolving", content::glossary_block[7].substr(16), "CDCA(ｹﾉﾃﾞｵｷｼｺｰﾙ酸)は人に存在する胆じゅう酸"},
+        Opening{"Ptc", content::glossary_block[12], "PTC             黄疸が強くなると通常の胆嚢造影法は効果がない。"},
+        Opening{"Ercp", content::glossary_block[16], "ERCP            内視鏡的膵・肝造影法。"},
+        Opening{"Jaundice", content::glossary_block[18], "黄疸            胆じゅうの黄色色素である"},
+        Opening{"GlossaryHint", content::glossary_hint[0], "ＭＥＮＵ戻りは z を入力  "}),
+    [](const testing::TestParamInfo<Opening>& param_info) { return std::string(param_info.param.name); });
+
+TEST(Glossary, BlockIs1435BytesOf22LinesWithTheLastUnterminated) {
+  const std::string& block = app::GlossaryBlock();
+  EXPECT_EQ(block.size(), 1435u);
+  std::size_t breaks = 0;
+  for (std::size_t at = 0; (at = block.find("\r\n", at)) != std::string::npos; at += 2) ++breaks;
+  EXPECT_EQ(breaks, 21u);
+  EXPECT_EQ(block.substr(0, 2), "\r\n");  // it begins with a line break
+  EXPECT_EQ(block.substr(block.size() - 3), Sjis("。 "));
+}
+
+TEST(Glossary, EntriesKeepTheTermFieldAndNoLineReachesColumn80) {
+  for (std::size_t i = 5; i < content::glossary_block.size(); ++i) {
+    const std::string_view line = content::glossary_block[i];
+    SCOPED_TRACE("row " + std::to_string(i + 1));
+    EXPECT_LE(line.size(), 79u);
+    ASSERT_GT(line.size(), 16u);
+    EXPECT_NE(line[16], ' ') << "the explanation starts in column 17";
+    EXPECT_EQ(line[15], ' ') << "the term field ends in a space";
+  }
+}
+
+TEST(AdviceBlocks, EightLinesOf28BytesWithTheirQuotedFirstLines) {
+  const std::vector<std::pair<Lines, std::string>> blocks = {
+      {content::advice_100, "胆石症についての理解に高い点"}, {content::advice_80, "比較的高い知識にあります。医"},
+      {content::advice_60, "胆石症にお悩みの方で治療が中"}, {content::advice_40, "胆石症の知識がないのはあたり"},
+      {content::advice_20, "胆石症についての理解は低いで"}, {content::advice_10, "医療無知識の迂生同様に胆石症"}};
+  for (const auto& [block, first] : blocks) {
+    ASSERT_EQ(block.size(), 8u);
+    EXPECT_EQ(block[0], Sjis(first));
+    for (std::string_view line : block) EXPECT_EQ(line.size(), 28u);
+  }
+  EXPECT_EQ(content::advice_60[7].substr(26), "  ") << "two trailing spaces";
+  EXPECT_NE(content::advice_60[7][25], ' ');
+  EXPECT_EQ(content::advice_20[7].substr(24), "    ");
+  EXPECT_NE(content::advice_20[7][23], ' ');
+}
+
+}  // namespace
