@@ -1,0 +1,1 @@
+install(TARGETS soramine RUNTIME DESTINATION bin)
