@@ -1,0 +1,107 @@
+#include "support/utf8_terminal.h"
+
+#include <clocale>
+#include <cwchar>
+#include <locale.h>
+
+namespace testing_support {
+namespace {
+
+// The ambiguous characters the program's texts and frames use, by code point.
+bool IsAmbiguous(char32_t ch) {
+  switch (ch) {
+    case U'☆': case U'○': case U'※': case U'→': case U'─': case U'①': case U'…': case U'×': return true;
+    default: return false;
+  }
+}
+
+int GlibcWidth(char32_t ch) {
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  const locale_t previous = uselocale(utf8);
+  const int width = wcwidth(static_cast<wchar_t>(ch));
+  uselocale(previous);
+  return width;
+}
+
+}  // namespace
+
+int Utf8Terminal::Width(char32_t ch) const {
+  if (IsAmbiguous(ch)) return ambiguous_width_;
+  return GlibcWidth(ch) == 2 ? 2 : 1;
+}
+
+void Utf8Terminal::Feed(std::string_view bytes) {
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (!escape_.empty()) {
+      escape_.push_back(c);
+      if (escape_.size() == 2 && c != '[') {
+        if (c == '7') saved_row_ = row_, saved_col_ = col_;
+        if (c == '8') row_ = saved_row_, col_ = saved_col_;
+        escape_.clear();
+      } else if (escape_.size() >= 3 && b >= 0x40 && b <= 0x7E) {
+        Sequence(c, escape_.substr(2, escape_.size() - 3));
+        escape_.clear();
+      }
+      continue;
+    }
+    if (utf8_left_ > 0) {
+      utf8_.push_back(c);
+      if (--utf8_left_ > 0) continue;
+      char32_t ch = static_cast<unsigned char>(utf8_[0]) & (utf8_.size() == 2 ? 0x1F : utf8_.size() == 3 ? 0x0F : 0x07);
+      for (std::size_t i = 1; i < utf8_.size(); ++i) ch = (ch << 6) | (static_cast<unsigned char>(utf8_[i]) & 0x3F);
+      Put(utf8_, Width(ch));
+      continue;
+    }
+    if (b == 0x1B) {
+      escape_.assign(1, c);
+    } else if (b == '\r') {
+      col_ = 1;
+    } else if (b == '\n') {
+      ++row_;
+    } else if (b >= 0x20 && b < 0x7F) {
+      Put(std::string(1, c), 1);
+    } else if (b >= 0xC0) {
+      utf8_.assign(1, c);
+      utf8_left_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+    }
+  }
+}
+
+// Writing over either half of a wide character erases the whole character.
+void Utf8Terminal::Erase(int row, int col) {
+  if (col < 1 || col > kCols) return;
+  Cell& cell = cells_[Index(row, col)];
+  if (cell.right_half && col > 1) cells_[Index(row, col - 1)] = {};
+  if (!cell.right_half && col < kCols && cells_[Index(row, col + 1)].right_half) cells_[Index(row, col + 1)] = {};
+  cell = {};
+}
+
+void Utf8Terminal::Put(const std::string& utf8, int width) {
+  if (row_ < 1 || row_ > kRows || col_ < 1 || col_ + width - 1 > kCols) return;
+  for (int i = 0; i < width; ++i) Erase(row_, col_ + i);
+  cells_[Index(row_, col_)] = {utf8 == " " ? std::string() : utf8, false};
+  if (width == 2) cells_[Index(row_, col_ + 1)] = {std::string(), true};
+  col_ += width;
+}
+
+void Utf8Terminal::Sequence(char final_byte, const std::string& params) {
+  const std::size_t semicolon = params.find(';');
+  const int first = params.empty() || params[0] == '?' ? 0 : std::stoi(params.substr(0, semicolon));
+  const int count = first == 0 ? 1 : first;
+  switch (final_byte) {
+    case 'H':
+      row_ = first == 0 ? 1 : first;
+      col_ = semicolon == std::string::npos ? 1 : std::stoi(params.substr(semicolon + 1));
+      break;
+    case 'B': row_ += count; break;
+    case 'D': col_ -= count; break;
+    case 'G': col_ = count; break;
+    case 'J':
+      if (first == 2) cells_.fill(Cell{});  // erase display leaves the cursor where it is
+      break;
+    default: break;
+  }
+}
+
+}  // namespace testing_support

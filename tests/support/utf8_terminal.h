@@ -1,0 +1,46 @@
+// A small model of a today's UTF-8 terminal for the adapter's output, with a
+// switch for how it draws East Asian Ambiguous characters (one column or two),
+// as xterm's cjkWidth or GNU screen's cjkwidth do. libvterm can only draw them
+// narrow, so the wide case is checked here.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+class Utf8Terminal {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kCols = 80;
+
+  explicit Utf8Terminal(int ambiguous_width) : ambiguous_width_(ambiguous_width) {}
+
+  void Feed(std::string_view bytes);
+
+  // The character whose first column is (row, col); "" for a blank or a right half.
+  const std::string& At(int row, int col) const { return cells_[Index(row, col)].text; }
+  int row() const { return row_; }
+  int col() const { return col_; }
+
+ private:
+  struct Cell {
+    std::string text;
+    bool right_half = false;
+  };
+  static std::size_t Index(int row, int col) { return static_cast<std::size_t>((row - 1) * kCols + (col - 1)); }
+  int Width(char32_t ch) const;
+  void Put(const std::string& utf8, int width);
+  void Erase(int row, int col);
+  void Sequence(char final_byte, const std::string& params);
+
+  int ambiguous_width_;
+  std::array<Cell, kRows * kCols> cells_{};
+  int row_ = 1, col_ = 1, saved_row_ = 1, saved_col_ = 1;
+  std::string escape_;
+  std::string utf8_;
+  std::size_t utf8_left_ = 0;
+};
+
+}  // namespace testing_support
