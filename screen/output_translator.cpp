@@ -52,14 +52,17 @@ void OutputTranslator::Screen(std::string_view bytes, std::string& out) {
   }
 }
 
+bool OutputTranslator::JoinHeldLead(std::uint8_t& held, std::uint8_t byte, std::string& out) {
+  const std::uint8_t lead = held;
+  held = 0;
+  if (lead == 0 || !IsTrailByte(byte)) return false;
+  EmitCharacter(static_cast<std::uint16_t>(lead << 8 | byte), out);
+  return true;
+}
+
 void OutputTranslator::Ground(std::uint8_t byte, std::string& out) {
   if (lead_ != 0) {
-    const std::uint8_t lead = lead_;
-    lead_ = 0;
-    if (IsTrailByte(byte)) {
-      EmitCharacter(static_cast<std::uint16_t>(lead << 8 | byte), out);
-      return;
-    }
+    if (JoinHeldLead(lead_, byte, out)) return;
     out += kNoCharacter;  // the lead byte had no trail: it is no character
   }
   if (byte == kEsc) {
@@ -170,14 +173,7 @@ void OutputTranslator::Echo(std::uint8_t key, std::string& out) {
     lead_ = 0;
     out += kNoCharacter;
   }
-  if (echo_lead_ != 0) {
-    const std::uint8_t lead = echo_lead_;
-    echo_lead_ = 0;
-    if (IsTrailByte(key)) {
-      EmitCharacter(static_cast<std::uint16_t>(lead << 8 | key), out);
-      return;
-    }
-  }
+  if (JoinHeldLead(echo_lead_, key, out)) return;
   if (key == '\r') {
     out += '\r';
   } else if (key >= 0x20 && key < 0x7F) {

@@ -51,6 +51,9 @@ class OutputTranslator {
   void EscapeByte(std::uint8_t byte, std::string& out);
   void EmitSequence(std::string& out);
   void EmitCharacter(std::uint16_t code, std::string& out);
+  // Joins a held lead byte with this byte when it is a trail byte; the lead is
+  // let go either way.
+  bool JoinHeldLead(std::uint8_t& held, std::uint8_t byte, std::string& out);
   const Glyph& GlyphFor(std::uint16_t code);
   void DropEchoLead() { echo_lead_ = 0; }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <iconv.h>
+#include "support/sjis.h"
 
 #include <string>
 #include <vector>
@@ -53,17 +53,7 @@ const std::vector<ItemLayout>& Layouts() {
   return layouts;
 }
 
-std::string Sjis(const std::string& utf8) {
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  std::string out(utf8.size() * 2, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size(), out_left = out.size();
-  char* dst = out.data();
-  iconv(cd, &in, &in_left, &dst, &out_left);
-  iconv_close(cd);
-  out.resize(out.size() - out_left);
-  return out;
-}
+using testing_support::Sjis;
 
 class ItemLines : public testing::TestWithParam<ItemLayout> {};
 

@@ -2,7 +2,7 @@
 // the openings that stand as they are, and the glossary block's shape.
 #include <gtest/gtest.h>
 
-#include <iconv.h>
+#include "support/sjis.h"
 
 #include <span>
 #include <string>
@@ -15,17 +15,7 @@ namespace {
 
 using Lines = std::span<const std::string_view>;
 
-std::string Sjis(const std::string& utf8) {
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  std::string out(utf8.size() * 2, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size(), out_left = out.size();
-  char* dst = out.data();
-  iconv(cd, &in, &in_left, &dst, &out_left);
-  iconv_close(cd);
-  out.resize(out.size() - out_left);
-  return out;
-}
+using testing_support::Sjis;
 
 struct BlockLayout {
   const char* name;
