@@ -154,9 +154,9 @@ const OutputTranslator::Glyph& OutputTranslator::GlyphFor(std::uint16_t code) {
   if (to_terminal_.Convert(in, scratch_) && !scratch_.empty()) {
     glyph.bytes = scratch_;
   } else if (!pair) {
-    glyph.bytes = kNoCharacter;
+    glyph.bytes = std::string(kNoCharacter);
   } else if (encoding_ == TerminalEncoding::kUtf8) {
-    glyph.bytes = kGetaUtf8;
+    glyph.bytes = std::string(kGetaUtf8);
   } else if (to_terminal_.Convert("\x81\xac", scratch_)) {  // 〓 in the terminal's own encoding
     glyph.bytes = scratch_;
   } else {
