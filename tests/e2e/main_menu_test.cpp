@@ -213,3 +213,38 @@ TEST(E2EHangUp, ClosedTerminalEndsTheProgram) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// Output that cannot be shown is a failure, not a success: the program ends at
+// once with status 1 and gives the keyboard back.
+struct ClosedOutput {
+  const char* name;
+  const char* shell;  // run by sh -c with $0 = the program
+};
+
+std::ostream& operator<<(std::ostream& os, const ClosedOutput& c) { return os << c.name; }
+
+class E2EClosedOutput : public testing::TestWithParam<ClosedOutput> {};
+
+TEST_P(E2EClosedOutput, EndsWithStatus1AndTheTerminalAsItWas) {
+  PtySession s(InputKind::kTerminal, {"/bin/sh", "-c", GetParam().shell, SORAMINE_BINARY});
+  const std::optional<int> status = s.WaitExit(Millis(1000));
+  ASSERT_TRUE(status.has_value()) << "still running with nowhere to write";
+  EXPECT_TRUE(ExitedWith(status, 1)) << DescribeStatus(status);
+  const termios before = s.ModesBefore();
+  const termios after = s.ModesNow();
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, E2EClosedOutput,
+    testing::Values(ClosedOutput{"StdoutClosedAtStart", "exec \"$0\" >&-"},
+                    // Every write fails (as on a terminal that has gone away), after raw mode is on.
+                    ClosedOutput{"WritesFail", "exec \"$0\" >/dev/full"}),
+    [](const testing::TestParamInfo<ClosedOutput>& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace e2e
