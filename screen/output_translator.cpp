@@ -42,8 +42,18 @@ OutputTranslator::OutputTranslator(TerminalEncoding encoding)
 
 void OutputTranslator::Screen(std::string_view bytes, std::string& out) {
   if (!bytes.empty()) DropEchoLead();
-  for (const char c : bytes) {
-    const auto byte = static_cast<std::uint8_t>(c);
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (escape_.empty() && lead_ == 0) {
+      // Plain ASCII is the same in every terminal encoding: copy it as one run.
+      std::size_t end = i;
+      while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] < 0x7F) ++end;
+      if (end > i) {
+        out.append(bytes.substr(i, end - i));
+        i = end;
+        continue;
+      }
+    }
+    const auto byte = static_cast<std::uint8_t>(bytes[i++]);
     if (!escape_.empty()) {
       EscapeByte(byte, out);
     } else {
@@ -83,8 +93,10 @@ void OutputTranslator::Ground(std::uint8_t byte, std::string& out) {
 // ECMA-48 shapes: ESC [ params intermediates final (CSI), or ESC intermediates final.
 void OutputTranslator::EscapeByte(std::uint8_t byte, std::string& out) {
   const bool is_csi = escape_.size() >= 2 && escape_[1] == '[';
-  const bool has_intermediate =
-      escape_.find_first_of(" !\"#$%&'()*+,-./", is_csi ? 2 : 1) != std::string::npos;
+  // Intermediates can only stand at the end of what was collected: a parameter
+  // after one ends the sequence.
+  const auto last = static_cast<std::uint8_t>(escape_.back());
+  const bool has_intermediate = escape_.size() > (is_csi ? 2u : 1u) && last >= 0x20 && last <= 0x2F;
   bool complete = false;
   bool fits = false;
   if (escape_.size() == 1 && byte == '[') {
@@ -137,34 +149,38 @@ void OutputTranslator::EmitCharacter(std::uint16_t code, std::string& out) {
   const Glyph& glyph = GlyphFor(code);
   if (glyph.ambiguous) {
     out += kSlotOpen;
-    out += glyph.bytes;
+    out += glyph.view();
     out += kSlotClose;
   } else {
-    out += glyph.bytes;
+    out += glyph.view();
   }
 }
 
 const OutputTranslator::Glyph& OutputTranslator::GlyphFor(std::uint16_t code) {
-  const auto found = glyphs_.find(code);
-  if (found != glyphs_.end()) return found->second;
+  std::unique_ptr<GlyphPage>& page = glyph_pages_[code >> 8];
+  if (!page) page = std::make_unique<GlyphPage>();
+  Glyph& glyph = (*page)[code & 0xFF];
+  if (glyph.length != 0) return glyph;
   const bool pair = code > 0xFF;
-  char sjis[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  const char sjis[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
   const std::string_view in = pair ? std::string_view(sjis, 2) : std::string_view(sjis + 1, 1);
-  Glyph glyph{{}, false};
-  if (to_terminal_.Convert(in, scratch_) && !scratch_.empty()) {
-    glyph.bytes = scratch_;
+  std::string_view bytes;
+  if (to_terminal_.Convert(in, scratch_) && !scratch_.empty() && scratch_.size() <= glyph.bytes.size()) {
+    bytes = scratch_;
   } else if (!pair) {
-    glyph.bytes = std::string(kNoCharacter);
+    bytes = kNoCharacter;
   } else if (encoding_ == TerminalEncoding::kUtf8) {
-    glyph.bytes = std::string(kGetaUtf8);
-  } else if (to_terminal_.Convert("\x81\xac", scratch_)) {  // 〓 in the terminal's own encoding
-    glyph.bytes = scratch_;
+    bytes = kGetaUtf8;
+  } else if (to_terminal_.Convert("\x81\xac", scratch_) && scratch_.size() <= glyph.bytes.size()) {
+    bytes = scratch_;  // 〓 in the terminal's own encoding
   } else {
-    glyph.bytes = "??";
+    bytes = "??";
   }
+  bytes.copy(glyph.bytes.data(), bytes.size());
+  glyph.length = static_cast<std::uint8_t>(bytes.size());
   // Legacy-encoding terminals give every double-byte character two columns.
-  if (encoding_ == TerminalEncoding::kUtf8 && pair) glyph.ambiguous = !IsWideEverywhere(FirstCodePoint(glyph.bytes));
-  return glyphs_.emplace(code, std::move(glyph)).first->second;
+  if (encoding_ == TerminalEncoding::kUtf8 && pair) glyph.ambiguous = !IsWideEverywhere(FirstCodePoint(glyph.view()));
+  return glyph;
 }
 
 void OutputTranslator::Echo(std::uint8_t key, std::string& out) {

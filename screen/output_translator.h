@@ -16,10 +16,11 @@
 //   show as a printable character or a carriage return.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "screen/iconv_converter.h"
 #include "screen/terminal_encoding.h"
@@ -43,9 +44,13 @@ class OutputTranslator {
 
  private:
   struct Glyph {
-    std::string bytes;  // in the terminal's encoding
-    bool ambiguous;     // may be drawn one column wide: needs the two-column slot
+    std::array<char, 6> bytes;  // in the terminal's encoding
+    std::uint8_t length = 0;    // 0: not looked up yet
+    bool ambiguous = false;     // may be drawn one column wide: needs the two-column slot
+    std::string_view view() const { return {bytes.data(), length}; }
   };
+  // Glyphs by Shift_JIS code, one page per lead byte, filled on first use.
+  using GlyphPage = std::array<Glyph, 256>;
 
   void Ground(std::uint8_t byte, std::string& out);
   void EscapeByte(std::uint8_t byte, std::string& out);
@@ -59,7 +64,7 @@ class OutputTranslator {
 
   TerminalEncoding encoding_;
   IconvConverter to_terminal_;
-  std::unordered_map<std::uint16_t, Glyph> glyphs_;
+  std::array<std::unique_ptr<GlyphPage>, 256> glyph_pages_;
   std::string scratch_;
   std::string escape_;           // an escape sequence still being collected
   std::uint8_t lead_ = 0;        // a lead byte waiting for its trail byte

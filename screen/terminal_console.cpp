@@ -46,10 +46,17 @@ void TerminalConsole::FillKeys() {
 
 void TerminalConsole::Pause() {
   Flush();
-  // A real sleep, resumed after a signal that did not end the program.
-  timespec left{static_cast<time_t>(pace_step_.count() / 1'000'000'000),
-                static_cast<long>(pace_step_.count() % 1'000'000'000)};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  if (pace_step_ <= std::chrono::nanoseconds::zero()) return;
+  // Steps are timed against deadlines, so wake-up latency does not add up over a
+  // paced text; after a key wait the pace starts afresh from now.
+  const auto now = std::chrono::steady_clock::now();
+  if (next_step_ < now - pace_step_) next_step_ = now;
+  next_step_ += pace_step_;
+  const auto since_epoch = std::chrono::duration_cast<std::chrono::nanoseconds>(next_step_.time_since_epoch());
+  const timespec deadline{static_cast<time_t>(since_epoch.count() / 1'000'000'000),
+                          static_cast<long>(since_epoch.count() % 1'000'000'000)};
+  // A real sleep (no CPU while waiting), resumed after a signal that did not end the program.
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
   }
 }
 

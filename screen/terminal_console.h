@@ -52,6 +52,7 @@ class TerminalConsole : public Console {
   std::string keys_;
   std::size_t next_key_ = 0;
   std::size_t writes_ = 0;
+  std::chrono::steady_clock::time_point next_step_{};  // when the current paced step ends
 };
 
 }  // namespace screen
