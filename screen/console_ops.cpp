@@ -1,7 +1,6 @@
 #include "screen/console_ops.h"
 
 #include <charconv>
-#include <string>
 
 namespace screen {
 namespace {
@@ -9,19 +8,29 @@ namespace {
 constexpr std::string_view kCsi = "\x1b[";  // Control Sequence Introducer
 constexpr std::uint8_t kBell = 7;
 
-void AppendNumber(std::string& out, int value) {
-  char digits[16];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-  (void)ec;
-  out.append(digits, end);
-}
+// A control sequence built on the stack: the screens send hundreds per screen.
+class Sequence {
+ public:
+  Sequence() { Append(kCsi); }
+  void Append(std::string_view text) {
+    text.copy(end_, text.size());
+    end_ += text.size();
+  }
+  void Append(char c) { *end_++ = c; }
+  void Number(int value) { end_ = std::to_chars(end_, bytes_ + sizeof bytes_, value).ptr; }
+  std::string_view view() const { return {bytes_, static_cast<std::size_t>(end_ - bytes_)}; }
+
+ private:
+  char bytes_[48];  // CSI, two numbers and their separator, a final byte
+  char* end_ = bytes_;
+};
 
 // CSI n <final>, with the number left out when it is 1.
 void SendCount(Console& con, int n, char final_byte) {
-  std::string seq(kCsi);
-  if (n != 1) AppendNumber(seq, n);
-  seq += final_byte;
-  con.Write(seq);
+  Sequence seq;
+  if (n != 1) seq.Number(n);
+  seq.Append(final_byte);
+  con.Write(seq.view());
 }
 
 }  // namespace
@@ -29,24 +38,24 @@ void SendCount(Console& con, int n, char final_byte) {
 void ClearScreen(Console& con) { con.Write("\x1b[2J"); }  // ED 2: erase display
 
 void MoveCursor(Console& con, int row, int col) {  // CUP: cursor position
-  std::string seq(kCsi);
+  Sequence seq;
   if (row != 0 || col != 0) {
-    AppendNumber(seq, row);
-    seq += ';';
-    AppendNumber(seq, col);
+    seq.Number(row);
+    seq.Append(';');
+    seq.Number(col);
   }
-  seq += 'H';
-  con.Write(seq);
+  seq.Append('H');
+  con.Write(seq.view());
 }
 
 void SetAttributes(Console& con, DisplayAttr attr) {  // SGR: select graphic rendition
-  std::string seq(kCsi);
+  Sequence seq;
   for (std::size_t i = 0; i < attr.size(); ++i) {
-    if (i != 0) seq += ';';
-    AppendNumber(seq, attr[i]);
+    if (i != 0) seq.Append(';');
+    seq.Number(attr[i]);
   }
-  seq += 'm';
-  con.Write(seq);
+  seq.Append('m');
+  con.Write(seq.view());
 }
 
 void CursorDown(Console& con, int n) { SendCount(con, n, 'B'); }  // CUD
@@ -62,9 +71,9 @@ void Beep(Console& con) { PutChar(con, kBell); }
 void WriteText(Console& con, std::string_view text) { con.Write(text); }
 
 void WriteText(Console& con, int value) {
-  std::string digits;
-  AppendNumber(digits, value);
-  con.Write(digits);
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  con.Write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 std::string_view FormatReal(double value, char (&buffer)[64]) {

@@ -21,6 +21,17 @@ constexpr std::string_view kGetaUtf8 = "\xE3\x80\x93";  // 〓, the customary st
 constexpr std::string_view kSlotOpen = "  \x1b" "7\x1b[2D";
 constexpr std::string_view kSlotClose = "\x1b" "8";
 
+// The length of the well-formed CSI sequence (ESC [ params intermediates final)
+// at the start of text, or 0 when there is none there in full.
+std::size_t CompleteCsiLength(std::string_view text) {
+  if (text.size() < 3 || text[1] != '[') return 0;
+  std::size_t i = 2;
+  while (i < text.size() && text[i] >= 0x30 && text[i] <= 0x3F) ++i;
+  while (i < text.size() && text[i] >= 0x20 && text[i] <= 0x2F) ++i;
+  if (i >= text.size() || i + 1 > kLongestSequence) return 0;
+  return text[i] >= 0x40 && text[i] <= 0x7E ? i + 1 : 0;
+}
+
 bool IsControl(std::uint8_t b) { return b < 0x20 || b == 0x7F; }
 bool PassesControl(std::uint8_t b) { return b == 7 || b == '\r' || b == '\n'; }
 
@@ -50,6 +61,15 @@ void OutputTranslator::Screen(std::string_view bytes, std::string& out) {
       if (end > i) {
         out.append(bytes.substr(i, end - i));
         i = end;
+        continue;
+      }
+    }
+    if (escape_.empty() && lead_ == 0 && bytes[i] == '\x1b') {
+      // A whole control sequence within this write: translate it in one piece.
+      const std::size_t length = CompleteCsiLength(bytes.substr(i));
+      if (length != 0) {
+        TranslateSequence(bytes.substr(i, length), out);
+        i += length;
         continue;
       }
     }
@@ -118,15 +138,18 @@ void OutputTranslator::EscapeByte(std::uint8_t byte, std::string& out) {
 }
 
 void OutputTranslator::EmitSequence(std::string& out) {
-  const std::string seq = std::move(escape_);
-  escape_.clear();
+  TranslateSequence(escape_, out);
+  escape_.clear();  // keeps its buffer for the next sequence
+}
+
+void OutputTranslator::TranslateSequence(std::string_view seq, std::string& out) {
   const bool is_csi = seq.size() >= 3 && seq[1] == '[';
   const char final_byte = seq.back();
-  const std::string_view params = is_csi ? std::string_view(seq).substr(2, seq.size() - 3) : std::string_view();
+  const std::string_view params = is_csi ? seq.substr(2, seq.size() - 3) : std::string_view();
   if (is_csi && final_byte == 'm' && params.find_first_not_of("0123456789;") == std::string_view::npos) {
     // Select graphic rendition: the console resets before applying, so send that reset.
     if (params.empty() || params == "0" || params.substr(0, 2) == "0;") {
-      out += params.empty() ? std::string_view("\x1b[0m") : std::string_view(seq);
+      out += params.empty() ? std::string_view("\x1b[0m") : seq;
     } else {
       out += "\x1b[0;";
       out += params;

@@ -55,6 +55,7 @@ class OutputTranslator {
   void Ground(std::uint8_t byte, std::string& out);
   void EscapeByte(std::uint8_t byte, std::string& out);
   void EmitSequence(std::string& out);
+  void TranslateSequence(std::string_view seq, std::string& out);
   void EmitCharacter(std::uint16_t code, std::string& out);
   // Joins a held lead byte with this byte when it is a trail byte; the lead is
   // let go either way.
