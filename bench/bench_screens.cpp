@@ -1,0 +1,60 @@
+#include "bench/bench_screens.h"
+
+#include <array>
+
+#include "app/screens.h"
+#include "quiz/catalogue.h"
+#include "screen/console_ops.h"
+#include "screen/display_helpers.h"
+#include "screen/recording_console.h"
+
+namespace bench {
+namespace {
+
+constexpr int kResultRunningScore = 40;  // S = 20: every item answered 1
+constexpr std::size_t kItemEight = 7;
+
+void DrawMainMenu(screen::Console& con) {
+  app::Session session{con};
+  app::MainMenu(session);
+}
+
+void DrawGlossary(screen::Console& con) {
+  app::Session session{con};
+  app::GlossaryScreen(session);
+}
+
+// The item's own lines as the question run types them in after its clear.
+void DrawItemEight(screen::Console& con) {
+  screen::ClearScreen(con);
+  for (const quiz::ItemLine& line : quiz::QuestionCatalogue()[kItemEight].lines) {
+    screen::PacedWriteAt(con, line.attr, line.pos, line.text);
+  }
+}
+
+void DrawResult(screen::Console& con) {
+  app::Session session{con, kResultRunningScore};
+  quiz::ScoreVerdict(session);
+}
+
+constexpr std::array<BenchScreen, 4> kScreens = {{
+    {"main_menu", DrawMainMenu, '1'},
+    {"glossary", DrawGlossary, 'z'},
+    {"item_8", DrawItemEight, 0},
+    {"result_s20", DrawResult, 0},
+}};
+
+}  // namespace
+
+std::span<const BenchScreen> BenchScreens() { return kScreens; }
+
+std::string ScreenBytes(const BenchScreen& screen) {
+  screen::RecordingConsole con;  // no keys: the key read ends the recording
+  try {
+    screen.draw(con);
+  } catch (const screen::InputClosed&) {
+  }
+  return con.output();
+}
+
+}  // namespace bench
