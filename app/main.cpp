@@ -17,17 +17,7 @@ int main() {
   screen::TerminalModes modes(STDIN_FILENO, STDOUT_FILENO);
   screen::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, encoding, screen::kPaceStep, &modes);
   app::Session session{console};
-  int status = 0;
-  try {
-    try {
-      status = app::RunScreens(session);
-    } catch (const screen::InputClosed&) {
-      status = 0;  // end of input ends the program like a break request
-    }
-    console.Finish();
-  } catch (const screen::OutputFailed&) {
-    status = 1;  // the screens could not be shown: not a success
-  }
+  const int status = app::RunProgram(session, [&console] { console.Finish(); });
   modes.Restore();
   return status;
 }

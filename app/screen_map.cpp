@@ -30,4 +30,19 @@ int RunScreens(Session& session, ScreenId first) {
   return 0;  // EndProgram: the exit status is always 0
 }
 
+int RunProgram(Session& session, const std::function<void()>& finish) {
+  int status = 0;
+  try {
+    try {
+      status = RunScreens(session);
+    } catch (const screen::InputClosed&) {
+      status = 0;
+    }
+    finish();
+  } catch (const screen::OutputFailed&) {
+    status = 1;
+  }
+  return status;
+}
+
 }  // namespace app

@@ -1,6 +1,8 @@
 // The map of screens and the loop that runs them.
 #pragma once
 
+#include <functional>
+
 #include "app/screen_id.h"
 
 namespace app {
@@ -11,5 +13,10 @@ ScreenFunction ScreenFor(ScreenId id);
 // Runs screens from `first` until one leads to the end of the program; returns
 // the exit status, which is 0 on every way the screens end.
 int RunScreens(Session& session, ScreenId first = ScreenId::kMainMenu);
+
+// The whole program on a console: the screens, then `finish` sending what is still
+// gathered. End of input ends it like a break request (0); output that cannot be
+// shown is a failure (1), not a success.
+int RunProgram(Session& session, const std::function<void()>& finish);
 
 }  // namespace app

@@ -1,7 +1,10 @@
-// A thin owner of one iconv conversion descriptor.
+// A thin owner of one iconv conversion descriptor. On Windows the same class is
+// built on the system's code-page conversions (screen/win32/codepage_converter.cpp).
 #pragma once
 
+#if !defined(_WIN32)
 #include <iconv.h>
+#endif
 
 #include <string>
 #include <string_view>
@@ -16,13 +19,22 @@ class IconvConverter {
   IconvConverter(const IconvConverter&) = delete;
   IconvConverter& operator=(const IconvConverter&) = delete;
 
+#if defined(_WIN32)
+  bool valid() const { return from_ != 0 && to_ != 0; }
+#else
   bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+#endif
   // Converts one complete character (or any complete run); false if it has no
   // form in the target encoding or is not valid input. out is replaced.
   bool Convert(std::string_view in, std::string& out);
 
  private:
+#if defined(_WIN32)
+  unsigned from_;  // code page numbers; 0 for a name Windows has no code page for
+  unsigned to_;
+#else
   iconv_t cd_;
+#endif
 };
 
 }  // namespace screen

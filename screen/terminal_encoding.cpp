@@ -1,6 +1,8 @@
 #include "screen/terminal_encoding.h"
 
+#if !defined(_WIN32)
 #include <langinfo.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -22,7 +24,9 @@ TerminalEncoding EncodingForCodeset(std::string_view codeset) {
   return TerminalEncoding::kUtf8;
 }
 
+#if !defined(_WIN32)  // the Windows console's encoding is the program's own choice
 TerminalEncoding EncodingFromLocale() { return EncodingForCodeset(nl_langinfo(CODESET)); }
+#endif
 
 const char* IconvName(TerminalEncoding encoding) {
   switch (encoding) {

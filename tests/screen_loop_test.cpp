@@ -92,5 +92,27 @@ TEST(ScreenLoop, AMillionWrongKeysRunInASmallFixedStack) {
   EXPECT_EQ(status, 0);
 }
 
+class FailingConsole : public RecordingConsole {
+ public:
+  using RecordingConsole::RecordingConsole;
+  void Pause() override { throw screen::OutputFailed("gone"); }
+};
+
+TEST(RunProgram, EndOfInputIsStatus0AndOutputThatCannotBeShownIsStatus1) {
+  RecordingConsole ended("x");
+  Session session{ended};
+  int finished = 0;
+  EXPECT_EQ(RunProgram(session, [&] { ++finished; }), 0);
+  EXPECT_EQ(finished, 1) << "what is gathered is still sent";
+
+  FailingConsole failing("1");  // the preface's first paced step cannot be shown
+  Session failing_session{failing};
+  EXPECT_EQ(RunProgram(failing_session, [] {}), 1);
+
+  RecordingConsole closing("4");
+  Session closing_session{closing};
+  EXPECT_EQ(RunProgram(closing_session, [] { throw screen::OutputFailed("gone at the end"); }), 1);
+}
+
 }  // namespace
 }  // namespace app

@@ -1,0 +1,31 @@
+// Program entry on Windows: takes the console, runs the screens, gives the console back.
+#include <windows.h>
+
+#include "app/screen_map.h"
+#include "screen/win32/console_modes.h"
+#include "screen/win32/windows_console.h"
+
+namespace {
+
+// A standard handle that is missing or no longer open.
+bool IsMissing(HANDLE handle) {
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return true;
+  SetLastError(NO_ERROR);
+  return GetFileType(handle) == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR;
+}
+
+}  // namespace
+
+int main() {
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  // With no output at all there is nothing to show: end before touching the console.
+  if (IsMissing(out)) return 1;
+
+  screen::ConsoleModes modes(in, out);
+  screen::WindowsConsole console(in, out, screen::kPaceStep, &modes);
+  app::Session session{console};
+  const int status = app::RunProgram(session, [&console] { console.Finish(); });
+  modes.Restore();
+  return status;
+}
