@@ -13,13 +13,16 @@ TerminalConsole::TerminalConsole(int in_fd, int out_fd, TerminalEncoding encodin
     : in_fd_(in_fd),
       out_fd_(out_fd),
       pace_step_(pace_step),
-      modes_(modes),
-      translator_(encoding),
+      output_(
+          encoding, [this](std::string_view bytes) { WriteAll(bytes); },
+          [modes](std::string_view restore) {
+            if (modes != nullptr) modes->SetRestoreBytes(restore);
+          }),
       decoder_(encoding) {}
 
-void TerminalConsole::Write(std::string_view bytes) { translator_.Screen(bytes, pending_output_); }
+void TerminalConsole::Write(std::string_view bytes) { output_.Screen(bytes); }
 
-void TerminalConsole::Echo(std::uint8_t key) { translator_.Echo(key, pending_output_); }
+void TerminalConsole::Echo(std::uint8_t key) { output_.Echo(key); }
 
 std::uint8_t TerminalConsole::ReadKey() {
   Flush();
@@ -60,24 +63,7 @@ void TerminalConsole::Pause() {
   }
 }
 
-void TerminalConsole::Finish() {
-  translator_.Finish(pending_output_);
-  Flush();
-}
-
-void TerminalConsole::Flush() {
-  if (!pending_output_.empty()) {
-    WriteAll(pending_output_);
-    pending_output_.clear();
-  }
-  if (modes_ != nullptr) {
-    std::string restore = translator_.RestoreSequence();
-    if (restore != restore_sent_) {
-      modes_->SetRestoreBytes(restore);
-      restore_sent_ = std::move(restore);
-    }
-  }
-}
+void TerminalConsole::Finish() { output_.Finish(); }
 
 void TerminalConsole::WriteAll(std::string_view bytes) {
   ++writes_;

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "screen/console.h"
+#include "screen/gathered_output.h"
 #include "screen/key_decoder.h"
-#include "screen/output_translator.h"
 #include "screen/terminal_modes.h"
 
 namespace screen {
@@ -37,18 +37,15 @@ class TerminalConsole : public Console {
   std::size_t writes() const { return writes_; }
 
  private:
-  void Flush();
+  void Flush() { output_.Flush(); }
   void WriteAll(std::string_view bytes);
   void FillKeys();
 
   int in_fd_;
   int out_fd_;
   std::chrono::nanoseconds pace_step_;
-  TerminalModes* modes_;
-  OutputTranslator translator_;
+  GatheredOutput output_;
   KeyDecoder decoder_;
-  std::string pending_output_;
-  std::string restore_sent_;
   std::string keys_;
   std::size_t next_key_ = 0;
   std::size_t writes_ = 0;

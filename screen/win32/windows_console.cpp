@@ -27,17 +27,20 @@ WindowsConsole::WindowsConsole(void* in, void* out, std::chrono::nanoseconds pac
       out_(out),
       input_is_console_(IsConsole(in)),
       pace_step_(pace_step),
-      modes_(modes),
-      translator_(TerminalEncoding::kUtf8),
+      output_(
+          TerminalEncoding::kUtf8, [this](std::string_view bytes) { WriteAll(bytes); },
+          [modes](std::string_view restore) {
+            if (modes != nullptr) modes->SetRestoreBytes(restore);
+          }),
       decoder_(TerminalEncoding::kUtf8) {
   timeBeginPeriod(kTimerPeriodMs);
 }
 
 WindowsConsole::~WindowsConsole() { timeEndPeriod(kTimerPeriodMs); }
 
-void WindowsConsole::Write(std::string_view bytes) { translator_.Screen(bytes, pending_output_); }
+void WindowsConsole::Write(std::string_view bytes) { output_.Screen(bytes); }
 
-void WindowsConsole::Echo(std::uint8_t key) { translator_.Echo(key, pending_output_); }
+void WindowsConsole::Echo(std::uint8_t key) { output_.Echo(key); }
 
 std::uint8_t WindowsConsole::ReadKey() {
   Flush();
@@ -91,24 +94,7 @@ void WindowsConsole::Pause() {
   Sleep(Milliseconds(pace_step_));
 }
 
-void WindowsConsole::Finish() {
-  translator_.Finish(pending_output_);
-  Flush();
-}
-
-void WindowsConsole::Flush() {
-  if (!pending_output_.empty()) {
-    WriteAll(pending_output_);
-    pending_output_.clear();
-  }
-  if (modes_ != nullptr) {
-    std::string restore = translator_.RestoreSequence();
-    if (restore != restore_sent_) {
-      modes_->SetRestoreBytes(restore);
-      restore_sent_ = std::move(restore);
-    }
-  }
-}
+void WindowsConsole::Finish() { output_.Finish(); }
 
 void WindowsConsole::WriteAll(std::string_view bytes) {
   while (!bytes.empty()) {

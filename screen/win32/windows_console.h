@@ -9,8 +9,8 @@
 #include <string>
 
 #include "screen/console.h"
+#include "screen/gathered_output.h"
 #include "screen/key_decoder.h"
-#include "screen/output_translator.h"
 #include "screen/terminal_console.h"  // kPaceStep: the same pacing as on POSIX
 #include "screen/win32/console_modes.h"
 #include "screen/win32/key_events.h"
@@ -34,7 +34,7 @@ class WindowsConsole : public Console {
   void Finish();
 
  private:
-  void Flush();
+  void Flush() { output_.Flush(); }
   void WriteAll(std::string_view bytes);
   void FillKeys();
   void ReadKeyEvents();
@@ -44,12 +44,9 @@ class WindowsConsole : public Console {
   void* out_;
   bool input_is_console_;
   std::chrono::nanoseconds pace_step_;
-  ConsoleModes* modes_;
-  OutputTranslator translator_;
+  GatheredOutput output_;
   KeyDecoder decoder_;
   KeyEventText event_text_;
-  std::string pending_output_;
-  std::string restore_sent_;
   std::string keys_;
   std::size_t next_key_ = 0;
 };
