@@ -1,0 +1,108 @@
+// Under a Shift_JIS or EUC-JP locale the terminal gets that encoding: the same
+// screens in the terminal's own bytes, and typed keys taken in that encoding too.
+// The locales are compiled into a scratch directory (LOCPATH), so no system
+// locale has to be installed.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "screen_checks.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LegacyLocale {
+  const char* name;      // the locale as LC_ALL names it
+  const char* charmap;   // localedef's character map
+  const char* iconv;     // the same encoding for the test's own conversion
+  std::string frame_h;   // the horizontal frame piece in that encoding (－)
+  std::string star;      // ☆, drawn as it is: double-byte characters are two columns there
+  std::string full_width_one;  // a typed "１"
+  std::string kana;            // a typed half-width "ｱ"
+};
+
+std::ostream& operator<<(std::ostream& os, const LegacyLocale& l) { return os << l.name; }
+
+std::string Convert(const std::string& utf8, const char* to) {
+  iconv_t cd = iconv_open(to, "UTF-8");
+  std::string out(utf8.size() * 2, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size(), out_left = out.size();
+  char* dst = out.data();
+  iconv(cd, &in, &in_left, &dst, &out_left);
+  iconv_close(cd);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+// Runs the program with keys from a pipe; returns its output and sets the exit status.
+std::string RunWithKeys(const fs::path& locales, const char* locale, const std::string& keys, int& status) {
+  const fs::path key_file = locales / "keys";
+  std::FILE* k = std::fopen(key_file.c_str(), "wb");
+  std::fwrite(keys.data(), 1, keys.size(), k);
+  std::fclose(k);
+  const std::string command = "env -u LANG LOCPATH='" + locales.string() + "' LC_ALL=" + locale + " timeout 10 '" +
+                              SORAMINE_BINARY + "' < '" + key_file.string() + "'";
+  std::FILE* p = popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+  status = pclose(p);
+  return out;
+}
+
+int Count(const std::string& haystack, const std::string& needle) {
+  int n = 0;
+  for (std::size_t at = 0; (at = haystack.find(needle, at)) != std::string::npos; at += needle.size()) ++n;
+  return n;
+}
+
+class E2ELegacyLocale : public testing::TestWithParam<LegacyLocale> {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = fs::temp_directory_path() / ("soramine-locales-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir_); }
+  static fs::path dir_;
+};
+
+fs::path E2ELegacyLocale::dir_;
+
+TEST_P(E2ELegacyLocale, ScreensAndKeysUseTheLocalesEncoding) {
+  const LegacyLocale& l = GetParam();
+  const std::string make = std::string("localedef -c --no-warnings=ascii -i ja_JP -f ") + l.charmap + " '" +
+                           (dir_ / l.name).string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()) >> 8 & 0xff, 0) << "localedef could not build " << l.name;
+
+  // The glossary echoes a typed "ｱ" as that character; back at the menu a full-width
+  // "１" is two keys, each rung and redrawn; then 4 ends.
+  int status = -1;
+  const std::string out = RunWithKeys(dir_, l.name, "3" + l.kana + "z" + l.full_width_one + "4", status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string hint = ContentLines("glossary.txt", "glossary.hint").at(0);
+  EXPECT_NE(out.find(Convert(hint, l.iconv) + l.kana), std::string::npos) << "the typed key echoed as typed";
+  const std::string prompt = ContentLines("main-menu.txt", "main_menu.prompt").at(0);
+  EXPECT_EQ(Count(out, Convert(prompt, l.iconv)), 4) << "four displays of the main menu";
+  EXPECT_NE(out.find(l.frame_h), std::string::npos);
+  EXPECT_NE(out.find(l.star + l.frame_h), std::string::npos) << "no two-column slot needed here";
+  EXPECT_EQ(out.find("\xef\xbc\x8d"), std::string::npos) << "no UTF-8 reaches this terminal";
+  const std::string closing = ContentLines("closing.txt", "closing.note").at(0);
+  EXPECT_NE(out.find(Convert(closing.substr(0, closing.size() - 1), l.iconv)), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, E2ELegacyLocale,
+    testing::Values(LegacyLocale{"ja_JP.SJIS", "SHIFT_JIS", "CP932", "\x81\x7c", "\x81\x99", "\x82\x50", "\xb1"},
+                    LegacyLocale{"ja_JP.EUC-JP", "EUC-JP", "EUC-JP-MS", "\xa1\xdd", "\xa1\xf9", "\xa3\xb1", "\x8e\xb1"}),
+    [](const testing::TestParamInfo<LegacyLocale>& param_info) { return std::string(param_info.param.charmap == std::string("EUC-JP") ? "EucJp" : "ShiftJis"); });
+
+}  // namespace
+}  // namespace e2e
