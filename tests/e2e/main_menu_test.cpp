@@ -156,6 +156,9 @@ TEST_P(E2EExitPaths, EndsAndLeavesTheTerminalAsItWas) {
   ASSERT_TRUE(status.has_value()) << "the program did not end\n" << s.ScreenDump();
   if (path.exit_code) {
     EXPECT_TRUE(ExitedWith(status, *path.exit_code)) << DescribeStatus(status);
+  } else {
+    // SIGTERM and SIGHUP end the program by that same signal once the terminal is back.
+    EXPECT_TRUE(WIFSIGNALED(*status)) << DescribeStatus(status);
   }
   if (path.leaves_menu_on_screen) {
     EXPECT_TRUE(MainMenuShown(s)) << "an interrupt keeps the screen as it is\n" << s.ScreenDump();
