@@ -3,7 +3,6 @@
 // The locales are compiled into a scratch directory (LOCPATH), so no system
 // locale has to be installed.
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/sjis.h"
 #include "screen_checks.h"
 
 namespace e2e {
@@ -30,17 +30,7 @@ struct LegacyLocale {
 
 std::ostream& operator<<(std::ostream& os, const LegacyLocale& l) { return os << l.name; }
 
-std::string Convert(const std::string& utf8, const char* to) {
-  iconv_t cd = iconv_open(to, "UTF-8");
-  std::string out(utf8.size() * 2, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size(), out_left = out.size();
-  char* dst = out.data();
-  iconv(cd, &in, &in_left, &dst, &out_left);
-  iconv_close(cd);
-  out.resize(out.size() - out_left);
-  return out;
-}
+std::string Convert(const std::string& utf8, const char* to) { return testing_support::FromUtf8(utf8, to); }
 
 // Runs the program with keys from a pipe; returns its output and sets the exit status.
 std::string RunWithKeys(const fs::path& locales, const char* locale, const std::string& keys, int& status) {

@@ -2,18 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "screen/char_width.h"
+#include "glibc_cp932.h"
 
 namespace screen {
 namespace {
 
-struct Cp932Entry {
-  unsigned code;
-  char32_t code_point;
-  int wide;
-};
-constexpr Cp932Entry kGlibcCp932[] = {
-#include "cp932_widths.inc"
-};
 
 struct WidthCase {
   const char* name;

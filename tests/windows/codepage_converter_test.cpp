@@ -8,19 +8,12 @@
 #include <string>
 
 #include "screen/iconv_converter.h"
+#include "glibc_cp932.h"
 #include "screen/win32/key_events.h"
 
 namespace screen {
 namespace {
 
-struct Cp932Entry {
-  unsigned code;
-  char32_t code_point;
-  int wide;
-};
-constexpr Cp932Entry kGlibcCp932[] = {
-#include "cp932_widths.inc"
-};
 
 struct ConvertCase {
   const char* name;
