@@ -1,6 +1,10 @@
 // The result screen: score, fixed note, chart, advice, and its prompt.
 #include "quiz/verdict.h"
 
+#include <array>
+#include <span>
+#include <string_view>
+
 #include "app/screens.h"
 #include "content/content_tables.h"
 #include "quiz/chart.h"
@@ -34,6 +38,11 @@ constexpr int kAdviceCol = 40;
 constexpr int kPromptAttr = 0;
 constexpr ScreenPos kPromptPos = {24, 5};
 
+struct AdviceRow {
+  int threshold;
+  std::span<const std::string_view> block;  // eight lines of 28 bytes
+};
+
 constexpr std::array<AdviceRow, 6> kAdviceTable = {{
     {100, content::advice_100},
     {80, content::advice_80},
@@ -44,8 +53,6 @@ constexpr std::array<AdviceRow, 6> kAdviceTable = {{
 }};
 
 }  // namespace
-
-const std::array<AdviceRow, 6>& AdviceTable() { return kAdviceTable; }
 
 void ShowAdvice(screen::Console& con, double percent) {
   for (const AdviceRow& row : kAdviceTable) {

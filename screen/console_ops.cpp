@@ -33,6 +33,18 @@ void SendCount(Console& con, int n, char final_byte) {
   con.Write(seq.view());
 }
 
+// A real in fixed-point form, trailing zeros of the fraction dropped but one kept:
+// 75 -> "75.0", 2.5 -> "2.5".
+std::string_view FormatReal(double value, char (&buffer)[64]) {
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer - 2, value, std::chars_format::fixed);
+  if (ec != std::errc()) return "0.0";
+  if (std::string_view(buffer, static_cast<std::size_t>(end - buffer)).find('.') == std::string_view::npos) {
+    *end++ = '.';
+    *end++ = '0';
+  }
+  return std::string_view(buffer, static_cast<std::size_t>(end - buffer));
+}
+
 }  // namespace
 
 void ClearScreen(Console& con) { con.Write("\x1b[2J"); }  // ED 2: erase display
@@ -76,15 +88,6 @@ void WriteText(Console& con, int value) {
   con.Write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
-std::string_view FormatReal(double value, char (&buffer)[64]) {
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer - 2, value, std::chars_format::fixed);
-  if (ec != std::errc()) return "0.0";
-  if (std::string_view(buffer, static_cast<std::size_t>(end - buffer)).find('.') == std::string_view::npos) {
-    *end++ = '.';
-    *end++ = '0';
-  }
-  return std::string_view(buffer, static_cast<std::size_t>(end - buffer));
-}
 
 void WriteText(Console& con, double value) {
   char buffer[64];

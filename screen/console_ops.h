@@ -26,8 +26,4 @@ void NewLine(Console& con);                            // CR LF
 std::uint8_t ReadKeyEcho(Console& con);
 std::uint8_t ReadKeySilent(Console& con);
 
-// A real in fixed-point form, trailing zeros of the fraction dropped but one kept:
-// 75 -> "75.0", 2.5 -> "2.5".
-std::string_view FormatReal(double value, char (&buffer)[64]);
-
 }  // namespace screen

@@ -10,10 +10,4 @@ std::uint8_t RecordingConsole::ReadKey() {
 
 void RecordingConsole::Pause() { pause_offsets_.push_back(output_.size()); }
 
-void RecordingConsole::ClearOutput() {
-  output_.clear();
-  pause_offsets_.clear();
-  key_reads_ = 0;
-}
-
 }  // namespace screen

@@ -22,15 +22,12 @@ class RecordingConsole : public Console {
   std::uint8_t ReadKey() override;
   void Pause() override;
 
-  void AddKeys(std::string_view keys) { keys_ += keys; }
-
   const std::string& output() const { return output_; }
   // Output offset at each pause, in order: what each paced step had written by then.
   const std::vector<std::size_t>& pause_offsets() const { return pause_offsets_; }
   std::size_t pauses() const { return pause_offsets_.size(); }
   std::size_t key_reads() const { return key_reads_; }
   std::size_t keys_left() const { return keys_.size() - next_key_; }
-  void ClearOutput();
 
  private:
   std::string output_;
