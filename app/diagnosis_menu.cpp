@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/screens.h"
+#include "app/menu_screens.h"
 #include "content/content_tables.h"
 #include "screen/block_text.h"
 #include "screen/console_ops.h"

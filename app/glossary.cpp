@@ -1,5 +1,5 @@
 // One full screen explaining five terms; only z leaves, always to the main menu.
-#include "app/screens.h"
+#include "app/menu_screens.h"
 #include "content/content_tables.h"
 #include "screen/block_text.h"
 #include "screen/console_ops.h"

@@ -5,18 +5,19 @@
 #include <clocale>
 
 #include "app/screen_map.h"
-#include "screen/terminal_console.h"
-#include "screen/terminal_modes.h"
+#include "terminal/posix/terminal_console.h"
+#include "terminal/pace_step.h"
+#include "terminal/posix/terminal_modes.h"
 
 int main() {
   // With no output at all there is nothing to show: end before touching the terminal.
   if (fcntl(STDOUT_FILENO, F_GETFL) == -1) return 1;
   std::setlocale(LC_CTYPE, "");
-  const screen::TerminalEncoding encoding = screen::EncodingFromLocale();
+  const terminal::TerminalEncoding encoding = terminal::EncodingFromLocale();
 
-  screen::TerminalModes modes(STDIN_FILENO, STDOUT_FILENO);
-  screen::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, encoding, screen::kPaceStep, &modes);
-  app::Session session{console};
+  terminal::TerminalModes modes(STDIN_FILENO, STDOUT_FILENO);
+  terminal::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, encoding, terminal::kPaceStep, &modes);
+  screen::Session session{console};
   const int status = app::RunProgram(session, [&console] { console.Finish(); });
   modes.Restore();
   return status;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/console_sequences.h"
-#include "app/screens.h"
+#include "app/menu_screens.h"
 #include "content/content_tables.h"
 #include "screen/console_ops.h"
 #include "screen/display_helpers.h"
@@ -37,17 +37,12 @@ constexpr int kLabelAttr = 37;
 constexpr int kPromptAttr = 33;
 constexpr ScreenPos kPromptPos = {18, 20};
 
-void SendMenuConsoleSequence(screen::Console& con) {
-  screen::PutChar(con, 27);
-  screen::WriteText(con, kMenuConsoleSequence);
-}
-
 }  // namespace
 
 ScreenId MainMenu(Session& session) {
   screen::Console& con = session.console;
   screen::ClearScreen(con);
-  SendMenuConsoleSequence(con);
+  screen::SendConsoleSequence(con, kMenuConsoleSequence);
   screen::ClearScreen(con);
   screen::SetAttributes(con, 0);
   screen::ClearScreen(con);

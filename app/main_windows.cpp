@@ -2,8 +2,9 @@
 #include <windows.h>
 
 #include "app/screen_map.h"
-#include "screen/win32/console_modes.h"
-#include "screen/win32/windows_console.h"
+#include "terminal/pace_step.h"
+#include "terminal/win32/console_modes.h"
+#include "terminal/win32/windows_console.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ int main() {
   // With no output at all there is nothing to show: end before touching the console.
   if (IsMissing(out)) return 1;
 
-  screen::ConsoleModes modes(in, out);
-  screen::WindowsConsole console(in, out, screen::kPaceStep, &modes);
-  app::Session session{console};
+  terminal::ConsoleModes modes(in, out);
+  terminal::WindowsConsole console(in, out, terminal::kPaceStep, &modes);
+  screen::Session session{console};
   const int status = app::RunProgram(session, [&console] { console.Finish(); });
   modes.Restore();
   return status;

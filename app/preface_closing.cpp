@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/console_sequences.h"
-#include "app/screens.h"
+#include "app/menu_screens.h"
 #include "content/content_tables.h"
 #include "screen/console_ops.h"
 #include "screen/display_helpers.h"
@@ -54,8 +54,7 @@ ScreenId ClosingScreen(Session& session) {
   screen::ClearScreen(con);
   screen::Beep(con);
   screen::DrawFrame(con, kClosingFrameAttr, {5, 5}, 12, 28);
-  screen::PutChar(con, 27);
-  screen::WriteText(con, kClosingConsoleSequence);
+  screen::SendConsoleSequence(con, kClosingConsoleSequence);
   int row = kNoteFirstPos.row;
   for (std::string_view line : content::closing_note) {
     screen::PacedWriteAt(con, kNoteAttr, {row++, kNoteFirstPos.col}, line);

@@ -2,27 +2,46 @@
 
 #include <array>
 
-#include "app/screens.h"
+#include "app/menu_screens.h"
+#include "quiz/quiz_screens.h"
 
 namespace app {
 namespace {
 
-constexpr std::array<ScreenFunction, 8> kScreens = {
-    MainMenu,            // kMainMenu
-    PrefaceScreen,       // kPreface
-    DiagnosisMenu,       // kDiagnosisMenu
-    GlossaryScreen,      // kGlossary
-    ClosingScreen,       // kClosing
-    quiz::QuizRun,       // kQuizRun
-    quiz::ScoreVerdict,  // kScoreVerdict
-    quiz::ResultPrompt,  // kResultPrompt
+struct ScreenEntry {
+  ScreenId id;
+  ScreenFunction function;
 };
+
+// Every screen with its id. The id is written beside its function, and the build
+// checks that the table lists every id once, in the enum's order, so that adding or
+// reordering a screen cannot pair an id with the wrong function.
+constexpr std::array kScreens = {
+    ScreenEntry{ScreenId::kMainMenu, MainMenu},
+    ScreenEntry{ScreenId::kPreface, PrefaceScreen},
+    ScreenEntry{ScreenId::kDiagnosisMenu, DiagnosisMenu},
+    ScreenEntry{ScreenId::kGlossary, GlossaryScreen},
+    ScreenEntry{ScreenId::kClosing, ClosingScreen},
+    ScreenEntry{ScreenId::kQuizRun, quiz::QuizRun},
+    ScreenEntry{ScreenId::kScoreVerdict, quiz::ScoreVerdict},
+    ScreenEntry{ScreenId::kResultPrompt, quiz::ResultPrompt},
+};
+
+constexpr bool EachEntryAtItsIdsPlace() {
+  for (std::size_t i = 0; i < kScreens.size(); ++i) {
+    if (static_cast<std::size_t>(kScreens[i].id) != i || kScreens[i].function == nullptr) return false;
+  }
+  return true;
+}
+static_assert(EachEntryAtItsIdsPlace(), "kScreens must list every screen in ScreenId order");
+static_assert(kScreens.size() == static_cast<std::size_t>(ScreenId::kEndProgram),
+              "kScreens must hold a function for every screen id");
 
 }  // namespace
 
 ScreenFunction ScreenFor(ScreenId id) {
   const auto index = static_cast<std::size_t>(id);
-  return index < kScreens.size() ? kScreens[index] : nullptr;
+  return index < kScreens.size() ? kScreens[index].function : nullptr;
 }
 
 int RunScreens(Session& session, ScreenId first) {

@@ -3,9 +3,13 @@
 
 #include <functional>
 
-#include "app/screen_id.h"
+#include "screen/screen_flow.h"
 
 namespace app {
+
+using screen::ScreenFunction;
+using screen::ScreenId;
+using screen::Session;
 
 // The screen function behind each id (kEndProgram has none).
 ScreenFunction ScreenFor(ScreenId id);

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "screen/output_translator.h"
+#include "terminal/shift_jis_bytes.h"
 
 namespace bench {
 
@@ -27,7 +27,7 @@ std::string ConvertibleBytes(std::string_view sjis) {
   out.reserve(sjis.size());
   for (std::size_t i = 0; i < sjis.size(); ++i) {
     const auto lead = static_cast<std::uint8_t>(sjis[i]);
-    if (!screen::IsLeadByte(lead) || i + 1 == sjis.size()) {
+    if (!terminal::IsLeadByte(lead) || i + 1 == sjis.size()) {
       out += sjis[i];
       continue;
     }

@@ -2,11 +2,12 @@
 
 #include <array>
 
-#include "app/screens.h"
+#include "app/menu_screens.h"
+#include "quiz/quiz_screens.h"
 #include "quiz/catalogue.h"
 #include "screen/console_ops.h"
 #include "screen/display_helpers.h"
-#include "screen/recording_console.h"
+#include "support/recording_console.h"
 
 namespace bench {
 namespace {
@@ -15,12 +16,12 @@ constexpr int kResultRunningScore = 40;  // S = 20: every item answered 1
 constexpr std::size_t kItemEight = 7;
 
 void DrawMainMenu(screen::Console& con) {
-  app::Session session{con};
+  screen::Session session{con};
   app::MainMenu(session);
 }
 
 void DrawGlossary(screen::Console& con) {
-  app::Session session{con};
+  screen::Session session{con};
   app::GlossaryScreen(session);
 }
 
@@ -33,7 +34,7 @@ void DrawItemEight(screen::Console& con) {
 }
 
 void DrawResult(screen::Console& con) {
-  app::Session session{con, kResultRunningScore};
+  screen::Session session{con, kResultRunningScore};
   quiz::ScoreVerdict(session);
 }
 

@@ -13,13 +13,13 @@
 #include "bench/bare_iconv.h"
 #include "bench/bench_screens.h"
 #include "bench/ratio_reporter.h"
-#include "screen/output_translator.h"
+#include "terminal/output_translator.h"
 
 namespace bench {
 namespace {
 
-using screen::OutputTranslator;
-using screen::TerminalEncoding;
+using terminal::OutputTranslator;
+using terminal::TerminalEncoding;
 
 constexpr double kGoalRatio = 3.0;
 

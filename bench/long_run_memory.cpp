@@ -15,8 +15,8 @@
 
 #include "app/screen_map.h"
 #include "content/content_tables.h"
-#include "screen/key_decoder.h"
-#include "screen/output_translator.h"
+#include "terminal/key_decoder.h"
+#include "terminal/output_translator.h"
 
 namespace bench {
 namespace {
@@ -111,7 +111,7 @@ class DroppingConsole : public screen::Console {
 // dropped, keys decoded from UTF-8 as typed.
 class AdapterConsole : public screen::Console {
  public:
-  AdapterConsole() : translator_(screen::TerminalEncoding::kUtf8), decoder_(screen::TerminalEncoding::kUtf8) {}
+  AdapterConsole() : translator_(terminal::TerminalEncoding::kUtf8), decoder_(terminal::TerminalEncoding::kUtf8) {}
   void Write(std::string_view bytes) override {
     translator_.Screen(bytes, out_);
     out_.clear();
@@ -132,8 +132,8 @@ class AdapterConsole : public screen::Console {
   void Pause() override {}
 
  private:
-  screen::OutputTranslator translator_;
-  screen::KeyDecoder decoder_;
+  terminal::OutputTranslator translator_;
+  terminal::KeyDecoder decoder_;
   KeyStream bytes_;
   std::string out_;
   std::string keys_;
@@ -143,7 +143,7 @@ class AdapterConsole : public screen::Console {
 // Runs the program's screens until the budget stops them; returns the number of program ends.
 std::size_t RunUntilSpent(KeyBudget& budget) {
   std::size_t ends = 0;
-  app::Session session{budget};
+  screen::Session session{budget};
   try {
     for (;;) {
       app::RunScreens(session);

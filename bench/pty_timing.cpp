@@ -17,13 +17,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/screens.h"
+#include "app/menu_screens.h"
 #include "bench/bench_screens.h"
 #include "bench/pty_child.h"
 #include "content/content_tables.h"
-#include "screen/output_translator.h"
-#include "screen/recording_console.h"
-#include "screen/terminal_console.h"
+#include "terminal/output_translator.h"
+#include "support/recording_console.h"
+#include "terminal/pace_step.h"
+#include "terminal/posix/terminal_console.h"
 
 namespace bench {
 namespace {
@@ -43,7 +44,7 @@ constexpr milliseconds kTimeout{10'000};
 // What a screen's bytes look like on the terminal's side of a UTF-8 pty (the
 // line discipline still turns LF into CR LF on output).
 std::string OnTerminal(std::string_view sjis) {
-  screen::OutputTranslator translator(screen::TerminalEncoding::kUtf8);
+  terminal::OutputTranslator translator(terminal::TerminalEncoding::kUtf8);
   std::string utf8;
   translator.Screen(sjis, utf8);
   std::string out;
@@ -63,7 +64,7 @@ Expected MainMenuOnTerminal() { return {OnTerminal(ScreenBytes(BenchScreens()[0]
 
 Expected PrefaceOnTerminal(std::size_t& pauses) {
   screen::RecordingConsole con;
-  app::Session session{con};
+  screen::Session session{con};
   try {
     app::PrefaceScreen(session);
   } catch (const screen::InputClosed&) {
@@ -137,7 +138,7 @@ double PaceFloorCpuPercent(std::size_t steps) {
   std::vector<double> percent;
   for (int run = 0; run < kPrefaceRuns; ++run) {
     PtyChild child({PACE_FLOOR_BINARY, std::to_string(steps),
-                    std::to_string(std::chrono::nanoseconds(screen::kPaceStep).count())});
+                    std::to_string(std::chrono::nanoseconds(terminal::kPaceStep).count())});
     if (!child.WaitFor("READY", 0, kTimeout)) return -1;
     child.Forget();
     const auto cpu0 = child.CpuTime();
@@ -185,7 +186,7 @@ bool MeasurePrefaces(PtyChild& child) {
               "(goal < %.0f %%) %s;\n    a bare write+sleep loop of as many steps (the floor): %.3f %% CPU\n",
               steps, pauses, kPrefaceRuns, cpu, kCpuGoalPercent, Verdict(cpu < kCpuGoalPercent),
               PaceFloorCpuPercent(steps));
-  const double step_ms = duration<double, std::milli>(screen::kPaceStep).count();
+  const double step_ms = duration<double, std::milli>(terminal::kPaceStep).count();
   const double error = 100.0 * (Median(per_step) - step_ms) / step_ms;
   const bool pace_met = std::abs(error) <= kPaceGoalPercent;
   std::printf("(c) pace: %.4f ms per step against %.3f ms chosen: %+.2f %% (goal within %.0f %%) %s; runs:",

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "app/screen_map.h"
-#include "screen/recording_console.h"
-#include "screen/terminal_console.h"
+#include "support/recording_console.h"
+#include "terminal/posix/terminal_console.h"
 
 namespace bench {
 namespace {
 
-using app::ScreenId;
+using screen::ScreenId;
 
 // Passes everything on and notes the flush points the output rules name.
 class FlushPointCounter : public screen::Console {
@@ -83,7 +83,7 @@ std::vector<Scenario> Scenarios() {
 }
 
 void Play(const Scenario& s, screen::Console& con) {
-  app::Session session{con};
+  screen::Session session{con};
   if (s.screens.empty()) {
     app::RunScreens(session);
     return;
@@ -115,7 +115,7 @@ bool Report(const Scenario& s) {
     std::perror("write_count");
     return false;
   }
-  screen::TerminalConsole terminal(in, out, screen::TerminalEncoding::kUtf8, std::chrono::nanoseconds(0), nullptr);
+  terminal::TerminalConsole terminal(in, out, terminal::TerminalEncoding::kUtf8, std::chrono::nanoseconds(0), nullptr);
   Play(s, terminal);
   terminal.Finish();
   close(in);

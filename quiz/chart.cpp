@@ -20,22 +20,12 @@ constexpr screen::ScreenPos kBarStart = {4, 41};  // just right of the 0 % mark
 
 }  // namespace
 
-void WriteLinesDown(screen::Console& con, screen::DisplayAttr attr, screen::ScreenPos start,
-                    std::span<const std::string_view> texts) {
-  screen::SetAttributes(con, attr);
-  int row = start.row;
-  for (std::string_view text : texts) {
-    screen::MoveCursor(con, row++, start.col);
-    screen::WriteText(con, text);
-  }
-}
-
 screen::DisplayAttr BarCellAttr(int k) { return k % 2 == 0 ? screen::DisplayAttr{5, 44} : screen::DisplayAttr{5, 41}; }
 
 void DrawUnderstandingChart(screen::Console& con, int score, double percent) {
   screen::DrawFrame(con, kFrameAttr, kFrameTopLeft, kFrameHeight, kFrameWidth);
   screen::WriteAt(con, kLabelAttr, kLabelPos, {content::chart_label[0], percent, content::chart_percent_sign[0]});
-  WriteLinesDown(con, kScaleAttr, kScalePos, content::chart_scale);
+  screen::WriteLinesDown(con, kScaleAttr, kScalePos, content::chart_scale);
   screen::MoveCursor(con, kBarStart.row, kBarStart.col);
   for (int k = BarLength(score); k >= 1; --k) {
     screen::SetAttributes(con, BarCellAttr(k));

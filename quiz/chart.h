@@ -1,17 +1,10 @@
 // The understanding chart on the right half of the result screen.
 #pragma once
 
-#include <span>
-#include <string_view>
-
 #include "screen/console.h"
 #include "screen/display_attr.h"
 
 namespace quiz {
-
-// Selects the attribute once, then writes text i at (row + i, column).
-void WriteLinesDown(screen::Console& con, screen::DisplayAttr attr, screen::ScreenPos start,
-                    std::span<const std::string_view> texts);
 
 // The frame, the percentage label, the scale and the striped bar for score S and
 // percentage P.

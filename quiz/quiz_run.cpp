@@ -1,5 +1,5 @@
 // The run through the 20 items: explanation typed in, answer read, points added.
-#include "app/screens.h"
+#include "quiz/quiz_screens.h"
 #include "content/content_tables.h"
 #include "quiz/catalogue.h"
 #include "quiz/scoring.h"
@@ -43,9 +43,9 @@ int AskItem(screen::Console& con, const QuestionItem& item) {
 
 }  // namespace
 
-app::ScreenId QuizRun(app::Session& session) {
+screen::ScreenId QuizRun(screen::Session& session) {
   for (const QuestionItem& item : QuestionCatalogue()) session.running_score += AskItem(session.console, item);
-  return app::ScreenId::kScoreVerdict;
+  return screen::ScreenId::kScoreVerdict;
 }
 
 }  // namespace quiz

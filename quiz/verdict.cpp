@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/screens.h"
+#include "quiz/quiz_screens.h"
 #include "content/content_tables.h"
 #include "quiz/chart.h"
 #include "quiz/scoring.h"
@@ -62,7 +62,7 @@ void ShowAdvice(screen::Console& con, double percent) {
   }
 }
 
-app::ScreenId ScoreVerdict(app::Session& session) {
+screen::ScreenId ScoreVerdict(screen::Session& session) {
   screen::Console& con = session.console;
   screen::ClearScreen(con);
   screen::Beep(con);
@@ -76,17 +76,17 @@ app::ScreenId ScoreVerdict(app::Session& session) {
   const double percent = UnderstandingPercent(score);
   DrawUnderstandingChart(con, score, percent);
   ShowAdvice(con, percent);
-  return app::ScreenId::kResultPrompt;
+  return screen::ScreenId::kResultPrompt;
 }
 
-app::ScreenId ResultPrompt(app::Session& session) {
+screen::ScreenId ResultPrompt(screen::Session& session) {
   screen::Console& con = session.console;
   screen::WriteAt(con, kPromptAttr, kPromptPos, content::result_prompt[0]);
   const std::uint8_t key = screen::ReadKeySilent(con);
-  if (key == 't') return app::ScreenId::kGlossary;
-  if (key == 'w') return app::ScreenId::kMainMenu;
+  if (key == 't') return screen::ScreenId::kGlossary;
+  if (key == 'w') return screen::ScreenId::kMainMenu;
   screen::Beep(con);
-  return app::ScreenId::kResultPrompt;
+  return screen::ScreenId::kResultPrompt;
 }
 
 }  // namespace quiz

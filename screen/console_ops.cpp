@@ -5,6 +5,7 @@
 namespace screen {
 namespace {
 
+constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::string_view kCsi = "\x1b[";  // Control Sequence Introducer
 constexpr std::uint8_t kBell = 7;
 
@@ -103,5 +104,10 @@ std::uint8_t ReadKeyEcho(Console& con) {
 }
 
 std::uint8_t ReadKeySilent(Console& con) { return con.ReadKey(); }
+
+void SendConsoleSequence(Console& con, std::string_view control) {
+  PutChar(con, kEscape);
+  WriteText(con, control);
+}
 
 }  // namespace screen

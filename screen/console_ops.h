@@ -26,4 +26,7 @@ void NewLine(Console& con);                            // CR LF
 std::uint8_t ReadKeyEcho(Console& con);
 std::uint8_t ReadKeySilent(Console& con);
 
+// A console control sequence: ESC, then the control string.
+void SendConsoleSequence(Console& con, std::string_view control);
+
 }  // namespace screen

@@ -62,4 +62,13 @@ void DrawFrame(Console& con, DisplayAttr attr, ScreenPos top_left, int height, i
   WriteText(con, kFrameCorner);
 }
 
+void WriteLinesDown(Console& con, DisplayAttr attr, ScreenPos start, std::span<const std::string_view> texts) {
+  SetAttributes(con, attr);
+  int row = start.row;
+  for (std::string_view text : texts) {
+    MoveCursor(con, row++, start.col);
+    WriteText(con, text);
+  }
+}
+
 }  // namespace screen

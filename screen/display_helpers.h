@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string_view>
 #include <variant>
 
@@ -27,6 +28,9 @@ void WriteAt(Console& con, DisplayAttr attr, ScreenPos pos, std::initializer_lis
 void PacedWriteAt(Console& con, DisplayAttr attr, ScreenPos pos, std::string_view text);
 
 void PacePause(Console& con);
+
+// Selects the attribute once, then writes text i at (row + i, column).
+void WriteLinesDown(Console& con, DisplayAttr attr, ScreenPos start, std::span<const std::string_view> texts);
 
 // A frame of full-width pieces with star corners: height rows, width two-column cells.
 void DrawFrame(Console& con, DisplayAttr attr, ScreenPos top_left, int height, int width);

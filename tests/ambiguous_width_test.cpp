@@ -2,9 +2,9 @@
 // characters narrow or wide.
 #include <gtest/gtest.h>
 
-#include "app/screens.h"
-#include "screen/output_translator.h"
-#include "screen/recording_console.h"
+#include "app/menu_screens.h"
+#include "terminal/output_translator.h"
+#include "support/recording_console.h"
 #include "support/utf8_terminal.h"
 
 namespace {
@@ -12,7 +12,7 @@ namespace {
 using testing_support::Utf8Terminal;
 
 Utf8Terminal Show(std::string_view screen_bytes, int ambiguous_width) {
-  screen::OutputTranslator translator(screen::TerminalEncoding::kUtf8);
+  terminal::OutputTranslator translator(terminal::TerminalEncoding::kUtf8);
   std::string out;
   translator.Screen(screen_bytes, out);
   Utf8Terminal terminal(ambiguous_width);
@@ -24,7 +24,7 @@ class AmbiguousWidth : public testing::TestWithParam<int> {};
 
 TEST_P(AmbiguousWidth, MainMenuFrameAndTextKeepTheirColumns) {
   screen::RecordingConsole con("4");
-  app::Session session{con};
+  screen::Session session{con};
   app::MainMenu(session);
   const Utf8Terminal t = Show(con.output(), GetParam());
   for (auto [row, col] : {std::pair{5, 5}, {5, 63}, {22, 5}, {22, 63}}) EXPECT_EQ(t.At(row, col), "☆") << row << "," << col;

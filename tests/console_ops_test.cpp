@@ -5,7 +5,7 @@
 #include <string>
 
 #include "screen/console_ops.h"
-#include "screen/recording_console.h"
+#include "support/recording_console.h"
 
 namespace screen {
 namespace {

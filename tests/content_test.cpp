@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/screens.h"
+#include "app/menu_screens.h"
 #include "content/content_tables.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "screen/display_helpers.h"
-#include "screen/recording_console.h"
+#include "support/recording_console.h"
 
 namespace screen {
 namespace {

@@ -1,9 +1,9 @@
 // The terminal adapter's input side: terminal bytes in, Shift_JIS keys out.
-#include "screen/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
-namespace screen {
+namespace terminal {
 namespace {
 
 std::string Keys(std::string_view bytes, TerminalEncoding encoding = TerminalEncoding::kUtf8) {
@@ -56,4 +56,4 @@ TEST(KeyDecoder, EucJpTerminalKeysBecomeShiftJis) {
 }
 
 }  // namespace
-}  // namespace screen
+}  // namespace terminal

@@ -4,10 +4,11 @@
 #include <numeric>
 #include <string>
 
-#include "app/screens.h"
+#include "app/menu_screens.h"
+#include "quiz/quiz_screens.h"
 #include "content/content_tables.h"
 #include "screen/display_helpers.h"
-#include "screen/recording_console.h"
+#include "support/recording_console.h"
 
 namespace app {
 namespace {

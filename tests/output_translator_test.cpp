@@ -1,12 +1,12 @@
 // The terminal adapter's output side: Shift_JIS stream in, terminal bytes out.
-#include "screen/output_translator.h"
+#include "terminal/output_translator.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-namespace screen {
+namespace terminal {
 namespace {
 
 std::string Translate(std::string_view screen_bytes, TerminalEncoding encoding = TerminalEncoding::kUtf8) {
@@ -203,4 +203,4 @@ TEST(OutputTranslatorStream, SplittingTheStreamAnywhereChangesNothing) {
 }
 
 }  // namespace
-}  // namespace screen
+}  // namespace terminal

@@ -3,22 +3,24 @@
 
 #include <iconv.h>
 
+#include <span>
 #include <string>
 
-#include "app/screens.h"
+#include "quiz/quiz_screens.h"
 #include "content/content_tables.h"
 #include "quiz/catalogue.h"
 #include "quiz/chart.h"
+#include "screen/display_helpers.h"
 #include "quiz/scoring.h"
 #include "quiz/verdict.h"
-#include "screen/recording_console.h"
+#include "support/recording_console.h"
 #include "support/screen_model.h"
 
 namespace quiz {
 namespace {
 
-using app::ScreenId;
-using app::Session;
+using screen::ScreenId;
+using screen::Session;
 using screen::RecordingConsole;
 using testing_support::ScreenModel;
 
@@ -231,10 +233,10 @@ TEST(Chart, ZeroScoreMovesToTheBarStartButWritesNoCell) {
 TEST(Chart, WriteLinesDownSelectsOnceThenMovesPerLine) {
   RecordingConsole con;
   const std::array<std::string_view, 2> lines = {"ab", "cd"};
-  WriteLinesDown(con, 37, {4, 40}, lines);
+  screen::WriteLinesDown(con, 37, {4, 40}, lines);
   EXPECT_EQ(con.output(), "\x1b[37m\x1b[4;40Hab\x1b[5;40Hcd");
   RecordingConsole empty;
-  WriteLinesDown(empty, 37, {4, 40}, {});
+  screen::WriteLinesDown(empty, 37, {4, 40}, {});
   EXPECT_EQ(empty.output(), "\x1b[37m");
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/screen_map.h"
-#include "app/screens.h"
+
 #include "content/content_tables.h"
-#include "screen/recording_console.h"
+#include "support/recording_console.h"
 #include "support/screen_model.h"
 
 namespace app {

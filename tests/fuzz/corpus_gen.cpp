@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/screens.h"
-#include "screen/recording_console.h"
+#include "app/menu_screens.h"
+#include "quiz/quiz_screens.h"
+#include "support/recording_console.h"
 
 namespace {
 
@@ -29,11 +30,11 @@ class SegmentingConsole : public screen::RecordingConsole {
   std::vector<std::size_t> key_offsets_;
 };
 
-using ScreenFunction = app::ScreenId (*)(app::Session&);
+using ScreenFunction = screen::ScreenId (*)(screen::Session&);
 
 std::string ScreenStream(ScreenFunction screen_function, const std::string& key, int running_score = 0) {
   screen::RecordingConsole con(key);
-  app::Session session{con, running_score};
+  screen::Session session{con, running_score};
   screen_function(session);
   return con.output();
 }
@@ -43,7 +44,7 @@ std::string QuizSegment(std::size_t n) {
   std::string keys = "1";
   for (int i = 1; i < 20; ++i) keys += "\r1";
   SegmentingConsole con(keys);
-  app::Session session{con};
+  screen::Session session{con};
   quiz::QuizRun(session);
   return con.Segment(n);
 }

@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/terminal_encoding.h"
+#include "terminal/terminal_encoding.h"
 
 namespace fuzz {
 
 struct FuzzInput {
-  screen::TerminalEncoding encoding = screen::TerminalEncoding::kUtf8;
+  terminal::TerminalEncoding encoding = terminal::TerminalEncoding::kUtf8;
   std::uint8_t flags = 0;               // bits 6-7 of the header, shifted down
   std::string_view bytes;               // everything after the header
   std::vector<std::string_view> calls;  // bytes, cut as the split lengths say
@@ -28,7 +28,7 @@ inline FuzzInput ReadFuzzInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return input;
   const std::uint8_t header = data[0];
   const std::size_t splits = header & 0x0F;
-  using screen::TerminalEncoding;
+  using terminal::TerminalEncoding;
   constexpr TerminalEncoding kEncodings[] = {TerminalEncoding::kUtf8, TerminalEncoding::kShiftJis,
                                              TerminalEncoding::kEucJp, TerminalEncoding::kUtf8};
   input.encoding = kEncodings[(header >> 4) & 3];

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "screen/key_decoder.h"
-#include "screen/output_translator.h"
+#include "terminal/key_decoder.h"
+#include "terminal/output_translator.h"
 #include "terminal_bytes.h"
 
 namespace {
 
 std::string DecodeWhole(const fuzz::FuzzInput& input) {
-  screen::KeyDecoder decoder(input.encoding);
+  terminal::KeyDecoder decoder(input.encoding);
   std::string keys;
   decoder.Feed(input.bytes, keys);
   decoder.Finish(keys);
@@ -48,14 +48,14 @@ void CheckEcho(std::string_view echo, bool utf8) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::FuzzInput input = fuzz::ReadFuzzInput(data, size);
-  screen::KeyDecoder decoder(input.encoding);
+  terminal::KeyDecoder decoder(input.encoding);
   std::string keys;
   for (const std::string_view call : input.calls) decoder.Feed(call, keys);
   decoder.Finish(keys);
   if (keys != DecodeWhole(input)) fuzz::FailAt("keys that differ with the cuts", keys, 0);
 
-  const bool utf8 = input.encoding == screen::TerminalEncoding::kUtf8;
-  screen::OutputTranslator translator(input.encoding);
+  const bool utf8 = input.encoding == terminal::TerminalEncoding::kUtf8;
+  terminal::OutputTranslator translator(input.encoding);
   std::string screen_out;
   std::string echo;
   for (const char key : keys) {

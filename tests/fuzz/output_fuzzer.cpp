@@ -8,13 +8,13 @@
 
 #include "fuzz_input.h"
 #include "output_oracle.h"
-#include "screen/output_translator.h"
+#include "terminal/output_translator.h"
 #include "terminal_bytes.h"
 
 namespace {
 
 std::string TranslateWhole(const fuzz::FuzzInput& input) {
-  screen::OutputTranslator translator(input.encoding);
+  terminal::OutputTranslator translator(input.encoding);
   std::string out;
   translator.Screen(input.bytes, out);
   translator.Finish(out);
@@ -29,8 +29,8 @@ bool IsRestoreSequence(const std::string& restore) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::FuzzInput input = fuzz::ReadFuzzInput(data, size);
-  const bool utf8 = input.encoding == screen::TerminalEncoding::kUtf8;
-  screen::OutputTranslator translator(input.encoding);
+  const bool utf8 = input.encoding == terminal::TerminalEncoding::kUtf8;
+  terminal::OutputTranslator translator(input.encoding);
   std::string out;
   for (const std::string_view call : input.calls) {
     const std::size_t before = out.size();

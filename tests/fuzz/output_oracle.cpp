@@ -90,8 +90,8 @@ class TranslationCheck {
 
 }  // namespace
 
-void CheckTranslation(std::string_view stream, std::string_view out, screen::TerminalEncoding encoding) {
-  TranslationCheck(stream, out, encoding == screen::TerminalEncoding::kUtf8).Run();
+void CheckTranslation(std::string_view stream, std::string_view out, terminal::TerminalEncoding encoding) {
+  TranslationCheck(stream, out, encoding == terminal::TerminalEncoding::kUtf8).Run();
 }
 
 }  // namespace fuzz

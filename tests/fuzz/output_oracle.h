@@ -5,11 +5,11 @@
 
 #include <string_view>
 
-#include "screen/terminal_encoding.h"
+#include "terminal/terminal_encoding.h"
 
 namespace fuzz {
 
 // Aborts with the place of the first byte of `out` that `stream` does not account for.
-void CheckTranslation(std::string_view stream, std::string_view out, screen::TerminalEncoding encoding);
+void CheckTranslation(std::string_view stream, std::string_view out, terminal::TerminalEncoding encoding);
 
 }  // namespace fuzz

@@ -1,10 +1,10 @@
 // The Windows build's width source: glibc's wcwidth as a table.
 #include <gtest/gtest.h>
 
-#include "screen/char_width.h"
+#include "terminal/char_width.h"
 #include "glibc_cp932.h"
 
-namespace screen {
+namespace terminal {
 namespace {
 
 
@@ -47,4 +47,4 @@ TEST(Widths, EveryCp932CharacterAsOnPosix) {
 }
 
 }  // namespace
-}  // namespace screen
+}  // namespace terminal

@@ -7,11 +7,11 @@
 #include <map>
 #include <string>
 
-#include "screen/iconv_converter.h"
+#include "terminal/iconv_converter.h"
 #include "glibc_cp932.h"
-#include "screen/win32/key_events.h"
+#include "terminal/win32/key_events.h"
 
-namespace screen {
+namespace terminal {
 namespace {
 
 
@@ -87,4 +87,4 @@ TEST(Conversions, EveryCp932CharacterAsGlibcHasIt) {
 }
 
 }  // namespace
-}  // namespace screen
+}  // namespace terminal

@@ -2,7 +2,7 @@
 // the reference the Windows build's converter and width table are held to.
 #pragma once
 
-namespace screen {
+namespace terminal {
 
 struct Cp932Entry {
   unsigned code;
@@ -14,4 +14,4 @@ inline constexpr Cp932Entry kGlibcCp932[] = {
 #include "cp932_widths.inc"
 };
 
-}  // namespace screen
+}  // namespace terminal

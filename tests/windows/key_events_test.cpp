@@ -1,14 +1,14 @@
 // Console key events (UTF-16 units) to the UTF-8 the KeyDecoder takes, and on to
 // Shift_JIS keys with the Windows conversions.
-#include "screen/win32/key_events.h"
+#include "terminal/win32/key_events.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "screen/key_decoder.h"
+#include "terminal/key_decoder.h"
 
-namespace screen {
+namespace terminal {
 namespace {
 
 constexpr std::uint16_t kAlt = 0x12;
@@ -92,4 +92,4 @@ TEST(KeyEvents, EventsReachTheScreensAsShiftJisKeys) {
 }
 
 }  // namespace
-}  // namespace screen
+}  // namespace terminal

@@ -1,6 +1,6 @@
 // The Windows console backend on pipes (keys and output as a script would give
 // them) and on a console of its own, with key events put into its input queue.
-#include "screen/win32/windows_console.h"
+#include "terminal/win32/windows_console.h"
 
 #include <windows.h>
 
@@ -9,9 +9,10 @@
 #include <chrono>
 #include <vector>
 
-#include "screen/win32/console_modes.h"
+#include "terminal/pace_step.h"
+#include "terminal/win32/console_modes.h"
 
-namespace screen {
+namespace terminal {
 namespace {
 
 using namespace std::chrono_literals;
@@ -73,7 +74,7 @@ TEST(WindowsConsolePipes, KeysFromAPipeAreUtf8AsTheOutputIs) {
   std::string got;
   for (int i = 0; i < 5; ++i) got += static_cast<char>(con.ReadKey());
   EXPECT_EQ(got, "\x82\x50" "a\r?");
-  EXPECT_THROW(con.ReadKey(), InputClosed);
+  EXPECT_THROW(con.ReadKey(), screen::InputClosed);
 }
 
 TEST(WindowsConsolePipes, EchoShowsOnlyPrintableKeys) {
@@ -94,7 +95,7 @@ TEST(WindowsConsolePipes, AClosedOutputIsAFailure) {
   screen.CloseRead();
   WindowsConsole con(keys.read(), screen.write(), 0ns, nullptr);
   con.Write("x");
-  EXPECT_THROW(con.ReadKey(), OutputFailed);
+  EXPECT_THROW(con.ReadKey(), screen::OutputFailed);
 }
 
 TEST(WindowsConsolePipes, PauseShowsTheOutputAndReallyWaits) {
@@ -232,4 +233,4 @@ TEST_F(OwnConsole, AltNumpadGivesItsCharacterOnTheRelease) {
 }
 
 }  // namespace
-}  // namespace screen
+}  // namespace terminal

@@ -20,7 +20,7 @@ inline int wcwidth(wchar_t ch) {
     char32_t first, last;
   };
   static constexpr Range kWide[] = {
-#include "screen/wide_ranges.inc"
+#include "terminal/wide_ranges.inc"
   };
   const auto c = static_cast<char32_t>(ch);
   for (const Range& r : kWide) {  // no C++ headers here: <locale.h> sits below them

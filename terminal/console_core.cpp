@@ -1,0 +1,59 @@
+#include "terminal/console_core.h"
+
+#include <utility>
+
+namespace terminal {
+
+ConsoleCore::ConsoleCore(std::unique_ptr<ConsolePlatform> platform, TerminalEncoding encoding,
+                         std::chrono::nanoseconds pace_step, RestoreSink on_restore)
+    : platform_(std::move(platform)),
+      pace_step_(pace_step),
+      output_(
+          encoding,
+          [this](std::string_view bytes) {
+            ++writes_;
+            platform_->WriteAll(bytes);
+          },
+          [sink = std::move(on_restore)](std::string_view restore) {
+            if (sink) sink(restore);
+          }),
+      decoder_(encoding) {}
+
+void ConsoleCore::Write(std::string_view bytes) { output_.Screen(bytes); }
+
+void ConsoleCore::Echo(std::uint8_t key) { output_.Echo(key); }
+
+std::uint8_t ConsoleCore::ReadKey() {
+  Flush();
+  while (next_key_ == keys_.size()) FillKeys();
+  return static_cast<std::uint8_t>(keys_[next_key_++]);
+}
+
+void ConsoleCore::FillKeys() {
+  keys_.clear();
+  next_key_ = 0;
+  while (keys_.empty()) {
+    input_.clear();
+    if (!platform_->ReadInput(input_)) {
+      decoder_.Finish(keys_);  // the last, cut-off character still counts as a key
+      if (keys_.empty()) throw screen::InputClosed();
+      return;
+    }
+    decoder_.Feed(input_, keys_);
+  }
+}
+
+void ConsoleCore::Pause() {
+  Flush();
+  if (pace_step_ <= std::chrono::nanoseconds::zero()) return;
+  // Steps are timed against deadlines, so wake-up latency does not add up over a
+  // paced text; after a key wait the pace starts afresh from now.
+  const auto now = std::chrono::steady_clock::now();
+  if (next_step_ < now - pace_step_) next_step_ = now;
+  next_step_ += pace_step_;
+  platform_->SleepUntil(next_step_);
+}
+
+void ConsoleCore::Finish() { output_.Finish(); }
+
+}  // namespace terminal

@@ -1,0 +1,55 @@
+// The console every backend shares: the screens' stream goes through the
+// OutputTranslator and is gathered until a person could see it (one write before
+// every pause, every key read and the end); typed bytes go through the KeyDecoder
+// into a queue of keys; paced steps are timed against deadlines. Only writing,
+// reading, waiting and sleeping belong to the platform.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "screen/console.h"
+#include "terminal/console_platform.h"
+#include "terminal/gathered_output.h"
+#include "terminal/key_decoder.h"
+
+namespace terminal {
+
+class ConsoleCore : public screen::Console {
+ public:
+  // on_restore receives the bytes that undo the terminal modes the stream has
+  // changed, whenever they change (for the owner of the terminal's modes).
+  using RestoreSink = std::function<void(std::string_view)>;
+  ConsoleCore(std::unique_ptr<ConsolePlatform> platform, TerminalEncoding encoding,
+              std::chrono::nanoseconds pace_step, RestoreSink on_restore);
+
+  void Write(std::string_view bytes) override;
+  void Echo(std::uint8_t key) override;
+  std::uint8_t ReadKey() override;
+  void Pause() override;
+
+  // Sends what is still gathered; the last thing before the program ends.
+  void Finish();
+
+  // How many writes have reached the platform.
+  std::size_t writes() const { return writes_; }
+
+ private:
+  void Flush() { output_.Flush(); }
+  void FillKeys();
+
+  std::unique_ptr<ConsolePlatform> platform_;
+  std::chrono::nanoseconds pace_step_;
+  GatheredOutput output_;
+  KeyDecoder decoder_;
+  std::string input_;
+  std::string keys_;
+  std::size_t next_key_ = 0;
+  std::size_t writes_ = 0;
+  std::chrono::steady_clock::time_point next_step_{};  // when the current paced step ends
+};
+
+}  // namespace terminal

@@ -1,0 +1,40 @@
+// A thin owner of one iconv conversion descriptor. On Windows the same class is
+// built on the system's code-page conversions (terminal/win32/codepage_converter.cpp).
+#pragma once
+
+#if !defined(_WIN32)
+#include <iconv.h>
+#endif
+
+#include <string>
+#include <string_view>
+
+namespace terminal {
+
+class IconvConverter {
+ public:
+  // from/to are iconv encoding names; valid() is false when the platform lacks them.
+  IconvConverter(const char* to, const char* from);
+  ~IconvConverter();
+  IconvConverter(const IconvConverter&) = delete;
+  IconvConverter& operator=(const IconvConverter&) = delete;
+
+#if defined(_WIN32)
+  bool valid() const { return from_ != 0 && to_ != 0; }
+#else
+  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+#endif
+  // Converts one complete character (or any complete run); false if it has no
+  // form in the target encoding or is not valid input. out is replaced.
+  bool Convert(std::string_view in, std::string& out);
+
+ private:
+#if defined(_WIN32)
+  unsigned from_;  // code page numbers; 0 for a name Windows has no code page for
+  unsigned to_;
+#else
+  iconv_t cd_;
+#endif
+};
+
+}  // namespace terminal

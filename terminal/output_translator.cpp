@@ -1,0 +1,242 @@
+#include "terminal/output_translator.h"
+
+#include "terminal/char_width.h"
+#include "terminal/shift_jis_bytes.h"
+
+namespace terminal {
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::size_t kLongestSequence = 32;
+
+constexpr std::uint16_t kFramePieceH = 0x86A2;
+constexpr std::uint16_t kFramePieceV = 0x86A4;
+constexpr std::uint16_t kFullWidthHyphen = 0x817C;    // －
+constexpr std::uint16_t kFullWidthVertical = 0x8162;  // ｜
+
+constexpr std::string_view kNoCharacter = "?";  // a byte that is no character
+constexpr std::string_view kGetaUtf8 = "\xE3\x80\x93";  // 〓, the customary stand-in for a missing kanji
+
+// The two-column slot for an ambiguous-width glyph: clear both columns, save the
+// cursor behind them (DECSC), step back, draw, and return behind the slot (DECRC).
+constexpr std::string_view kSlotOpen = "  \x1b" "7\x1b[2D";
+constexpr std::string_view kSlotClose = "\x1b" "8";
+
+// The length of the well-formed CSI sequence (ESC [ params intermediates final)
+// at the start of text, or 0 when there is none there in full.
+std::size_t CompleteCsiLength(std::string_view text) {
+  if (text.size() < 3 || text[1] != '[') return 0;
+  std::size_t i = 2;
+  while (i < text.size() && text[i] >= 0x30 && text[i] <= 0x3F) ++i;
+  while (i < text.size() && text[i] >= 0x20 && text[i] <= 0x2F) ++i;
+  if (i >= text.size() || i + 1 > kLongestSequence) return 0;
+  return text[i] >= 0x40 && text[i] <= 0x7E ? i + 1 : 0;
+}
+
+bool IsControl(std::uint8_t b) { return b < 0x20 || b == 0x7F; }
+bool PassesControl(std::uint8_t b) { return b == 7 || b == '\r' || b == '\n'; }
+
+// Decodes the first code point of UTF-8 text (the converter's own output).
+char32_t FirstCodePoint(std::string_view utf8) {
+  const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(utf8[i])); };
+  if (utf8.empty()) return 0;
+  if (b(0) < 0x80) return b(0);
+  if (b(0) < 0xE0 && utf8.size() >= 2) return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+  if (b(0) < 0xF0 && utf8.size() >= 3) return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+  if (utf8.size() >= 4) return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+  return 0;
+}
+
+}  // namespace
+
+OutputTranslator::OutputTranslator(TerminalEncoding encoding)
+    : encoding_(encoding), to_terminal_(IconvName(encoding), "CP932") {}
+
+void OutputTranslator::Screen(std::string_view bytes, std::string& out) {
+  if (!bytes.empty()) DropEchoLead();
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (escape_.empty() && lead_ == 0) {
+      // Plain ASCII is the same in every terminal encoding: copy it as one run.
+      std::size_t end = i;
+      while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] < 0x7F) ++end;
+      if (end > i) {
+        out.append(bytes.substr(i, end - i));
+        i = end;
+        continue;
+      }
+    }
+    if (escape_.empty() && lead_ == 0 && bytes[i] == '\x1b') {
+      // A whole control sequence within this write: translate it in one piece.
+      const std::size_t length = CompleteCsiLength(bytes.substr(i));
+      if (length != 0) {
+        TranslateSequence(bytes.substr(i, length), out);
+        i += length;
+        continue;
+      }
+    }
+    const auto byte = static_cast<std::uint8_t>(bytes[i++]);
+    if (!escape_.empty()) {
+      EscapeByte(byte, out);
+    } else {
+      Ground(byte, out);
+    }
+  }
+}
+
+bool OutputTranslator::JoinHeldLead(std::uint8_t& held, std::uint8_t byte, std::string& out) {
+  const std::uint8_t lead = held;
+  held = 0;
+  if (lead == 0 || !IsTrailByte(byte)) return false;
+  EmitCharacter(static_cast<std::uint16_t>(lead << 8 | byte), out);
+  return true;
+}
+
+void OutputTranslator::Ground(std::uint8_t byte, std::string& out) {
+  if (lead_ != 0) {
+    if (JoinHeldLead(lead_, byte, out)) return;
+    out += kNoCharacter;  // the lead byte had no trail: it is no character
+  }
+  if (byte == kEsc) {
+    escape_.assign(1, static_cast<char>(byte));
+  } else if (IsControl(byte)) {
+    if (PassesControl(byte)) out += static_cast<char>(byte);
+  } else if (byte < 0x80) {
+    out += static_cast<char>(byte);
+  } else if (IsLeadByte(byte)) {
+    lead_ = byte;
+  } else if (IsHalfWidthKana(byte)) {
+    EmitCharacter(byte, out);
+  } else {
+    out += kNoCharacter;
+  }
+}
+
+// ECMA-48 shapes: ESC [ params intermediates final (CSI), or ESC intermediates final.
+void OutputTranslator::EscapeByte(std::uint8_t byte, std::string& out) {
+  const bool is_csi = escape_.size() >= 2 && escape_[1] == '[';
+  // Intermediates can only stand at the end of what was collected: a parameter
+  // after one ends the sequence.
+  const auto last = static_cast<std::uint8_t>(escape_.back());
+  const bool has_intermediate = escape_.size() > (is_csi ? 2u : 1u) && last >= 0x20 && last <= 0x2F;
+  bool complete = false;
+  bool fits = false;
+  if (escape_.size() == 1 && byte == '[') {
+    fits = true;
+  } else if (byte >= 0x20 && byte <= 0x2F) {
+    fits = true;
+  } else if (is_csi && byte >= 0x30 && byte <= 0x3F && !has_intermediate) {
+    fits = true;
+  } else if (is_csi ? (byte >= 0x40 && byte <= 0x7E) : (byte >= 0x30 && byte <= 0x7E)) {
+    fits = complete = true;
+  }
+  if (!fits || escape_.size() >= kLongestSequence) {
+    escape_.clear();  // not a sequence after all: drop what was collected
+    Ground(byte, out);
+    return;
+  }
+  escape_ += static_cast<char>(byte);
+  if (complete) EmitSequence(out);
+}
+
+void OutputTranslator::EmitSequence(std::string& out) {
+  TranslateSequence(escape_, out);
+  escape_.clear();  // keeps its buffer for the next sequence
+}
+
+void OutputTranslator::TranslateSequence(std::string_view seq, std::string& out) {
+  const bool is_csi = seq.size() >= 3 && seq[1] == '[';
+  const char final_byte = seq.back();
+  const std::string_view params = is_csi ? seq.substr(2, seq.size() - 3) : std::string_view();
+  if (is_csi && final_byte == 'm' && params.find_first_not_of("0123456789;") == std::string_view::npos) {
+    // Select graphic rendition: the console resets before applying, so send that reset.
+    if (params.empty() || params == "0" || params.substr(0, 2) == "0;") {
+      out += params.empty() ? std::string_view("\x1b[0m") : seq;
+    } else {
+      out += "\x1b[0;";
+      out += params;
+      out += 'm';
+    }
+    return;
+  }
+  out += seq;
+  if (is_csi && final_byte == 'J' && params == "2") out += "\x1b[H";  // erase display homes the cursor
+  if (is_csi && (final_byte == 'h' || final_byte == 'l')) {
+    const bool set = final_byte == 'h';
+    if (params == "?7") autowrap_off_ = !set;
+    if (params == "?25") cursor_hidden_ = !set;
+  }
+}
+
+void OutputTranslator::EmitCharacter(std::uint16_t code, std::string& out) {
+  if (code == kFramePieceH) code = kFullWidthHyphen;
+  if (code == kFramePieceV) code = kFullWidthVertical;
+  const Glyph& glyph = GlyphFor(code);
+  if (glyph.ambiguous) {
+    out += kSlotOpen;
+    out += glyph.view();
+    out += kSlotClose;
+  } else {
+    out += glyph.view();
+  }
+}
+
+const OutputTranslator::Glyph& OutputTranslator::GlyphFor(std::uint16_t code) {
+  std::unique_ptr<GlyphPage>& page = glyph_pages_[code >> 8];
+  if (!page) page = std::make_unique<GlyphPage>();
+  Glyph& glyph = (*page)[code & 0xFF];
+  if (glyph.length != 0) return glyph;
+  const bool pair = code > 0xFF;
+  const char sjis[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  const std::string_view in = pair ? std::string_view(sjis, 2) : std::string_view(sjis + 1, 1);
+  std::string_view bytes;
+  if (to_terminal_.Convert(in, scratch_) && !scratch_.empty() && scratch_.size() <= glyph.bytes.size()) {
+    bytes = scratch_;
+  } else if (!pair) {
+    bytes = kNoCharacter;
+  } else if (encoding_ == TerminalEncoding::kUtf8) {
+    bytes = kGetaUtf8;
+  } else if (to_terminal_.Convert("\x81\xac", scratch_) && scratch_.size() <= glyph.bytes.size()) {
+    bytes = scratch_;  // 〓 in the terminal's own encoding
+  } else {
+    bytes = "??";
+  }
+  bytes.copy(glyph.bytes.data(), bytes.size());
+  glyph.length = static_cast<std::uint8_t>(bytes.size());
+  // Legacy-encoding terminals give every double-byte character two columns.
+  if (encoding_ == TerminalEncoding::kUtf8 && pair) glyph.ambiguous = !IsWideEverywhere(FirstCodePoint(glyph.view()));
+  return glyph;
+}
+
+void OutputTranslator::Echo(std::uint8_t key, std::string& out) {
+  escape_.clear();  // a typed key never continues a sequence
+  if (lead_ != 0) {
+    lead_ = 0;
+    out += kNoCharacter;
+  }
+  if (JoinHeldLead(echo_lead_, key, out)) return;
+  if (key == '\r') {
+    out += '\r';
+  } else if (key >= 0x20 && key < 0x7F) {
+    out += static_cast<char>(key);
+  } else if (IsHalfWidthKana(key)) {
+    EmitCharacter(key, out);
+  } else if (IsLeadByte(key)) {
+    echo_lead_ = key;
+  }
+}
+
+void OutputTranslator::Finish(std::string& out) {
+  if (lead_ != 0) out += kNoCharacter;
+  lead_ = 0;
+  echo_lead_ = 0;
+  escape_.clear();
+}
+
+std::string OutputTranslator::RestoreSequence() const {
+  std::string restore;
+  if (autowrap_off_) restore += "\x1b[?7h";
+  if (cursor_hidden_) restore += "\x1b[?25h";
+  return restore;
+}
+
+}  // namespace terminal

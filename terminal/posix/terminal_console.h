@@ -1,0 +1,24 @@
+// The console on a POSIX terminal (or a pipe and a file): the shared core on file
+// descriptors, its restore bytes kept up to date for the owner of the modes.
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "terminal/console_core.h"
+#include "terminal/posix/posix_platform.h"
+#include "terminal/posix/terminal_modes.h"
+
+namespace terminal {
+
+class TerminalConsole : public ConsoleCore {
+ public:
+  TerminalConsole(int in_fd, int out_fd, TerminalEncoding encoding, std::chrono::nanoseconds pace_step,
+                  TerminalModes* modes)
+      : ConsoleCore(std::make_unique<PosixPlatform>(in_fd, out_fd), encoding, pace_step,
+                    [modes](std::string_view restore) {
+                      if (modes != nullptr) modes->SetRestoreBytes(restore);
+                    }) {}
+};
+
+}  // namespace terminal

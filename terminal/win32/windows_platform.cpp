@@ -1,0 +1,80 @@
+#include "terminal/win32/windows_platform.h"
+
+#include <windows.h>
+#include <timeapi.h>
+
+#include "screen/console.h"
+
+namespace terminal {
+namespace {
+
+constexpr UINT kTimerPeriodMs = 1;
+constexpr DWORD kEventsPerRead = 64;
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+DWORD Milliseconds(std::chrono::nanoseconds span) {
+  if (span <= std::chrono::nanoseconds::zero()) return 0;
+  return static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(span).count());
+}
+
+}  // namespace
+
+// The system timer ticks every 15.6 ms unless asked for finer: without this a 5 ms
+// pacing step would sleep three times as long.
+WindowsPlatform::WindowsPlatform(void* in, void* out) : in_(in), out_(out), input_is_console_(IsConsole(in)) {
+  timeBeginPeriod(kTimerPeriodMs);
+}
+
+WindowsPlatform::~WindowsPlatform() { timeEndPeriod(kTimerPeriodMs); }
+
+void WindowsPlatform::WriteAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD put = 0;
+    if (!WriteFile(out_, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) || put == 0) {
+      throw screen::OutputFailed("the console no longer takes output");
+    }
+    bytes.remove_prefix(put);
+  }
+}
+
+bool WindowsPlatform::ReadInput(std::string& bytes) {
+  return input_is_console_ ? ReadKeyEvents(bytes) : ReadBytes(bytes);
+}
+
+bool WindowsPlatform::ReadKeyEvents(std::string& bytes) {
+  INPUT_RECORD records[kEventsPerRead];
+  DWORD got = 0;
+  if (!ReadConsoleInputW(in_, records, kEventsPerRead, &got)) return false;
+  for (DWORD i = 0; i < got; ++i) {
+    if (records[i].EventType != KEY_EVENT) continue;
+    const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+    const char16_t unit =
+        TypedUnit(key.bKeyDown != 0, key.wVirtualKeyCode, static_cast<char16_t>(key.uChar.UnicodeChar));
+    if (unit != 0) event_text_.Add(unit, key.wRepeatCount, bytes);
+  }
+  return true;
+}
+
+// A pipe or a file: UTF-8 bytes, as the program writes them.
+bool WindowsPlatform::ReadBytes(std::string& bytes) {
+  char buffer[256];
+  DWORD got = 0;
+  if (!ReadFile(in_, buffer, sizeof buffer, &got, nullptr) || got == 0) return false;  // end, or a broken pipe
+  bytes.append(buffer, got);
+  return true;
+}
+
+bool WindowsPlatform::WaitForInput(std::chrono::nanoseconds limit) {
+  if (!input_is_console_) return true;  // a pipe or a file has its bytes, or its end, at once
+  return WaitForSingleObject(in_, Milliseconds(limit)) == WAIT_OBJECT_0;
+}
+
+void WindowsPlatform::SleepUntil(std::chrono::steady_clock::time_point deadline) {
+  Sleep(Milliseconds(deadline - std::chrono::steady_clock::now()));
+}
+
+}  // namespace terminal

@@ -1,0 +1,34 @@
+// Writing, reading, waiting and sleeping on Windows handles: a console, a pipe or
+// a file. Console keys come as key events (UTF-16), handed on as UTF-8 so that they
+// take the same way to Shift_JIS keys as a POSIX terminal's bytes.
+#pragma once
+
+#include "terminal/console_platform.h"
+#include "terminal/win32/key_events.h"
+
+namespace terminal {
+
+class WindowsPlatform : public ConsolePlatform {
+ public:
+  // in/out are HANDLEs.
+  WindowsPlatform(void* in, void* out);
+  ~WindowsPlatform() override;
+  WindowsPlatform(const WindowsPlatform&) = delete;
+  WindowsPlatform& operator=(const WindowsPlatform&) = delete;
+
+  void WriteAll(std::string_view bytes) override;
+  bool ReadInput(std::string& bytes) override;
+  bool WaitForInput(std::chrono::nanoseconds limit) override;
+  void SleepUntil(std::chrono::steady_clock::time_point deadline) override;
+
+ private:
+  bool ReadKeyEvents(std::string& bytes);
+  bool ReadBytes(std::string& bytes);
+
+  void* in_;
+  void* out_;
+  bool input_is_console_;
+  KeyEventText event_text_;
+};
+
+}  // namespace terminal
