@@ -10,6 +10,7 @@
 
 #include "app/menu_screens.h"
 #include "content/content_tables.h"
+#include "quiz/catalogue.h"
 
 namespace {
 
@@ -146,6 +147,50 @@ TEST(AdviceBlocks, EightLinesOf28BytesWithTheirQuotedFirstLines) {
   EXPECT_NE(content::advice_60[7][25], ' ');
   EXPECT_EQ(content::advice_20[7].substr(24), "    ");
   EXPECT_NE(content::advice_20[7][23], ' ');
+}
+
+// Finds `needle` only where a character starts, so a trail byte followed by a lead
+// byte never counts as a match.
+bool ContainsText(std::string_view text, std::string_view needle) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (text.substr(i, needle.size()) == needle) return true;
+    const auto b = static_cast<unsigned char>(text[i]);
+    i += ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 2 : 1;
+  }
+  return false;
+}
+
+std::string Joined(Lines lines) {
+  std::string all;
+  for (std::string_view line : lines) all += line;
+  return all;
+}
+
+// Texts read as one author's: one spelling per term, and the explanations in the
+// plain written style. The items are joined, as a word may run over a line break.
+TEST(Texts, UseOneSpellingPerTermAndPlainExplanations) {
+  std::vector<std::pair<std::string, std::string>> texts = {
+      {"preface", Joined(content::preface_story)},     {"closing", Joined(content::closing_note)},
+      {"glossary", app::GlossaryBlock()},              {"note", Joined(content::result_note)},
+      {"advice 100", Joined(content::advice_100)},     {"advice 80", Joined(content::advice_80)},
+      {"advice 60", Joined(content::advice_60)},       {"advice 40", Joined(content::advice_40)},
+      {"advice 20", Joined(content::advice_20)},       {"advice 10", Joined(content::advice_10)}};
+  std::vector<std::pair<std::string, std::string>> explanations;
+  for (const quiz::QuestionItem& item : quiz::QuestionCatalogue()) {
+    std::string explanation, all;
+    for (const quiz::ItemLine& line : item.lines) {
+      if (line.kind == quiz::LineKind::kExplanation) explanation += line.text;
+      all += line.text;
+    }
+    texts.emplace_back("item " + std::to_string(item.number), all);
+    if (item.number > 1) explanations.emplace_back("item " + std::to_string(item.number), explanation);
+  }
+  for (const char* variant : {"胆のう", "がん", "DDCA"}) {
+    for (const auto& [name, text] : texts) EXPECT_FALSE(ContainsText(text, Sjis(variant))) << name << ": " << variant;
+  }
+  for (const char* polite : {"です。", "ます。"}) {
+    for (const auto& [name, text] : explanations) EXPECT_FALSE(ContainsText(text, Sjis(polite))) << name << ": " << polite;
+  }
 }
 
 }  // namespace
