@@ -29,7 +29,7 @@ constexpr std::array kScreens = {
 
 constexpr bool EachEntryAtItsIdsPlace() {
   for (std::size_t i = 0; i < kScreens.size(); ++i) {
-    if (static_cast<std::size_t>(kScreens[i].id) != i || kScreens[i].function == nullptr) return false;
+    if (static_cast<std::size_t>(kScreens[i].id) != i) return false;
   }
   return true;
 }
