@@ -1,6 +1,7 @@
 #include "terminal/key_decoder.h"
 
 #include "terminal/shift_jis_bytes.h"
+#include "terminal/utf8.h"
 
 namespace terminal {
 
@@ -17,11 +18,7 @@ std::size_t KeyDecoder::SequenceLength(std::uint8_t first) const {
       if (first == 0x8E) return 2;
       if (first == 0x8F) return 3;
       return first >= 0xA1 && first <= 0xFE ? 2 : 0;
-    case TerminalEncoding::kUtf8:
-      if (first >= 0xC2 && first <= 0xDF) return 2;
-      if (first >= 0xE0 && first <= 0xEF) return 3;
-      if (first >= 0xF0 && first <= 0xF4) return 4;
-      return 0;
+    case TerminalEncoding::kUtf8: return Utf8SequenceLength(first);
   }
   return 0;
 }
@@ -30,7 +27,7 @@ bool KeyDecoder::IsContinuation(std::uint8_t byte) const {
   switch (encoding_) {
     case TerminalEncoding::kShiftJis: return IsTrailByte(byte);
     case TerminalEncoding::kEucJp: return byte >= 0xA1 && byte <= 0xFE;
-    case TerminalEncoding::kUtf8: return byte >= 0x80 && byte <= 0xBF;
+    case TerminalEncoding::kUtf8: return IsUtf8Continuation(byte);
   }
   return false;
 }

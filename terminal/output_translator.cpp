@@ -2,6 +2,7 @@
 
 #include "terminal/char_width.h"
 #include "terminal/shift_jis_bytes.h"
+#include "terminal/utf8.h"
 
 namespace terminal {
 namespace {
@@ -35,17 +36,6 @@ std::size_t CompleteCsiLength(std::string_view text) {
 
 bool IsControl(std::uint8_t b) { return b < 0x20 || b == 0x7F; }
 bool PassesControl(std::uint8_t b) { return b == 7 || b == '\r' || b == '\n'; }
-
-// Decodes the first code point of UTF-8 text (the converter's own output).
-char32_t FirstCodePoint(std::string_view utf8) {
-  const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(utf8[i])); };
-  if (utf8.empty()) return 0;
-  if (b(0) < 0x80) return b(0);
-  if (b(0) < 0xE0 && utf8.size() >= 2) return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-  if (b(0) < 0xF0 && utf8.size() >= 3) return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-  if (utf8.size() >= 4) return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-  return 0;
-}
 
 }  // namespace
 
@@ -203,7 +193,9 @@ const OutputTranslator::Glyph& OutputTranslator::GlyphFor(std::uint16_t code) {
   bytes.copy(glyph.bytes.data(), bytes.size());
   glyph.length = static_cast<std::uint8_t>(bytes.size());
   // Legacy-encoding terminals give every double-byte character two columns.
-  if (encoding_ == TerminalEncoding::kUtf8 && pair) glyph.ambiguous = !IsWideEverywhere(FirstCodePoint(glyph.view()));
+  if (encoding_ == TerminalEncoding::kUtf8 && pair) {
+    glyph.ambiguous = !IsWideEverywhere(DecodeUtf8(glyph.view()).code_point);
+  }
   return glyph;
 }
 

@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+#include "terminal/utf8.h"
+
 namespace terminal {
 namespace {
 
@@ -163,15 +165,10 @@ TEST(Echo, DoesNotJoinTheScreensHeldLeadByte) {
 
 // --- whole-stream properties ------------------------------------------------------------------
 
-bool IsValidUtf8(const std::string& s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (std::size_t k = 1; k < n; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += n;
+bool IsValidUtf8(std::string_view s) {
+  for (std::size_t length = 0; !s.empty(); s.remove_prefix(length)) {
+    length = DecodeUtf8(s).length;
+    if (length == 0) return false;
   }
   return true;
 }

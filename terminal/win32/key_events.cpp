@@ -1,5 +1,7 @@
 #include "terminal/win32/key_events.h"
 
+#include "terminal/utf8.h"
+
 namespace terminal {
 namespace {
 
@@ -17,25 +19,6 @@ char16_t TypedUnit(bool key_down, std::uint16_t virtual_key, char16_t unit) {
   if (key_down && virtual_key == kEscapeKey && unit == 0) return kEscape;
   if (unit == 0) return 0;  // a shift, function or arrow key without VT input
   return key_down || virtual_key == kAltKey ? unit : 0;
-}
-
-void AppendUtf8(char32_t ch, std::string& utf8) {
-  const auto put = [&](char32_t bits) { utf8 += static_cast<char>(bits); };
-  if (ch < 0x80) {
-    put(ch);
-  } else if (ch < 0x800) {
-    put(0xC0 | ch >> 6);
-    put(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    put(0xE0 | ch >> 12);
-    put(0x80 | (ch >> 6 & 0x3F));
-    put(0x80 | (ch & 0x3F));
-  } else {
-    put(0xF0 | ch >> 18);
-    put(0x80 | (ch >> 12 & 0x3F));
-    put(0x80 | (ch >> 6 & 0x3F));
-    put(0x80 | (ch & 0x3F));
-  }
 }
 
 void KeyEventText::Add(char16_t unit, unsigned repeat, std::string& utf8) {

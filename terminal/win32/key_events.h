@@ -24,7 +24,4 @@ class KeyEventText {
   char16_t high_ = 0;  // the first half of a surrogate pair, waiting for the second
 };
 
-// UTF-8 of one code point.
-void AppendUtf8(char32_t ch, std::string& utf8);
-
 }  // namespace terminal

@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "terminal/utf8.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -25,24 +27,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kEsc = '\x1b';
 constexpr char kBel = '\x07';
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 std::optional<int> PaletteIndex(const VTermColor& colour, bool is_fg) {
   if (is_fg ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return std::nullopt;
@@ -70,9 +54,9 @@ std::vector<std::string> ChildEnvironment() {
 // How many bytes at the end of `bytes` begin a UTF-8 character without finishing it.
 std::size_t IncompleteUtf8Tail(std::string_view bytes) {
   for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
-    const auto b = static_cast<unsigned char>(bytes[bytes.size() - back]);
-    if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    const auto b = static_cast<std::uint8_t>(bytes[bytes.size() - back]);
+    if (terminal::IsUtf8Continuation(b)) continue;  // look further back
+    const std::size_t length = terminal::Utf8SequenceLength(b);
     return length > back ? back : 0;
   }
   return 0;
@@ -282,7 +266,7 @@ CellInfo PtySession::Cell(int row, int col) const {
   } else if (cell.chars[0] == 0) {
     info.text = " ";
   } else {
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(info.text, cell.chars[i]);
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) terminal::AppendUtf8(cell.chars[i], info.text);
   }
   info.width = cell.width;
   info.fg = PaletteIndex(cell.fg, true);

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "terminal/utf8.h"
+
 namespace e2e {
 namespace {
 
@@ -10,14 +12,10 @@ namespace {
 std::vector<std::pair<char32_t, std::string>> CodePoints(std::string_view utf8) {
   std::vector<std::pair<char32_t, std::string>> out;
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t cp = len == 1 ? lead : len == 2 ? (lead & 0x1F) : len == 3 ? (lead & 0x0F) : (lead & 0x07);
-    for (std::size_t k = 1; k < len && i + k < utf8.size(); ++k) {
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    }
-    out.emplace_back(cp, std::string(utf8.substr(i, len)));
-    i += len;
+    const terminal::Utf8Char ch = terminal::DecodeUtf8(utf8.substr(i));
+    const std::size_t length = ch.length == 0 ? 1 : ch.length;  // a broken byte stands alone
+    out.emplace_back(ch.length == 0 ? U'\uFFFD' : ch.code_point, std::string(utf8.substr(i, length)));
+    i += length;
   }
   return out;
 }

@@ -10,6 +10,7 @@
 #include "fuzz_input.h"
 #include "terminal/key_decoder.h"
 #include "terminal/output_translator.h"
+#include "terminal/utf8.h"
 #include "terminal_bytes.h"
 
 namespace {
@@ -33,11 +34,10 @@ std::size_t EchoPieceLength(std::string_view echo, std::size_t at, bool utf8) {
   if (b == '\r' || (b >= 0x20 && b < 0x7F)) return 1;
   if (b < 0x20 || b == 0x7F) fuzz::FailAt("a control byte in an echo", echo, at);
   if (!utf8) return 1;
-  char32_t cp = 0;
-  const std::size_t length = fuzz::Utf8CharLength(echo, at, cp);
-  if (length == 0) fuzz::FailAt("invalid or cut-off UTF-8 in an echo", echo, at);
-  if (fuzz::IsControlCodePoint(cp)) fuzz::FailAt("a C1 control in an echo", echo, at);
-  return length;
+  const terminal::Utf8Char ch = terminal::DecodeUtf8(echo.substr(at));
+  if (ch.length == 0) fuzz::FailAt("invalid or cut-off UTF-8 in an echo", echo, at);
+  if (fuzz::IsControlCodePoint(ch.code_point)) fuzz::FailAt("a C1 control in an echo", echo, at);
+  return ch.length;
 }
 
 void CheckEcho(std::string_view echo, bool utf8) {

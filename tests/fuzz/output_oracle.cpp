@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "terminal/utf8.h"
 #include "terminal_bytes.h"
 
 namespace fuzz {
@@ -41,11 +42,10 @@ class TranslationCheck {
     }
     if (b < 0x20 || b == 0x7F) FailAt("a control byte that was not in a sequence", out_, at);
     if (!utf8_ || b < 0x80) return 1;  // legacy encodings: every byte of a character is >= 0x40
-    char32_t cp = 0;
-    const std::size_t length = Utf8CharLength(out_, at, cp);
-    if (length == 0) FailAt("invalid UTF-8", out_, at);
-    if (IsControlCodePoint(cp)) FailAt("a C1 control character", out_, at);
-    return length;
+    const terminal::Utf8Char ch = terminal::DecodeUtf8(out_.substr(at));
+    if (ch.length == 0) FailAt("invalid UTF-8", out_, at);
+    if (IsControlCodePoint(ch.code_point)) FailAt("a C1 control character", out_, at);
+    return ch.length;
   }
 
   std::size_t Sequence(std::size_t at) {

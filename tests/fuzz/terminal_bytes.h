@@ -7,10 +7,6 @@
 
 namespace fuzz {
 
-// Length of the valid, shortest-form UTF-8 character at `at` (no surrogate, at most
-// U+10FFFF), 0 if there is none; its code point goes to `cp`.
-std::size_t Utf8CharLength(std::string_view s, std::size_t at, char32_t& cp);
-
 // A code point a terminal takes as a control: C0, DEL, or C1 (U+0080..U+009F).
 constexpr bool IsControlCodePoint(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 

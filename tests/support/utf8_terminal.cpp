@@ -4,6 +4,8 @@
 #include <cwchar>
 #include <locale.h>
 
+#include "terminal/utf8.h"
+
 namespace testing_support {
 namespace {
 
@@ -48,9 +50,7 @@ void Utf8Terminal::Feed(std::string_view bytes) {
     if (utf8_left_ > 0) {
       utf8_.push_back(c);
       if (--utf8_left_ > 0) continue;
-      char32_t ch = static_cast<unsigned char>(utf8_[0]) & (utf8_.size() == 2 ? 0x1F : utf8_.size() == 3 ? 0x0F : 0x07);
-      for (std::size_t i = 1; i < utf8_.size(); ++i) ch = (ch << 6) | (static_cast<unsigned char>(utf8_[i]) & 0x3F);
-      Put(utf8_, Width(ch));
+      Put(utf8_, Width(terminal::DecodeUtf8(utf8_).code_point));
       continue;
     }
     if (b == 0x1B) {
@@ -61,9 +61,9 @@ void Utf8Terminal::Feed(std::string_view bytes) {
       ++row_;
     } else if (b >= 0x20 && b < 0x7F) {
       Put(std::string(1, c), 1);
-    } else if (b >= 0xC0) {
+    } else if (const std::size_t length = terminal::Utf8SequenceLength(b); length > 1) {
       utf8_.assign(1, c);
-      utf8_left_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+      utf8_left_ = length - 1;
     }
   }
 }

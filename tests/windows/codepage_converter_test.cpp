@@ -9,7 +9,7 @@
 
 #include "terminal/iconv_converter.h"
 #include "glibc_cp932.h"
-#include "terminal/win32/key_events.h"
+#include "terminal/utf8.h"
 
 namespace terminal {
 namespace {
