@@ -5,8 +5,7 @@
 #include "app/menu_screens.h"
 #include "quiz/quiz_screens.h"
 #include "quiz/catalogue.h"
-#include "screen/console_ops.h"
-#include "screen/display_helpers.h"
+#include "quiz/item_screen.h"
 #include "support/recording_console.h"
 
 namespace bench {
@@ -25,13 +24,8 @@ void DrawGlossary(screen::Console& con) {
   app::GlossaryScreen(session);
 }
 
-// The item's own lines as the question run types them in after its clear.
-void DrawItemEight(screen::Console& con) {
-  screen::ClearScreen(con);
-  for (const quiz::ItemLine& line : quiz::QuestionCatalogue()[kItemEight].lines) {
-    screen::PacedWriteAt(con, line.attr, line.pos, line.text);
-  }
-}
+// The item as the question run shows it, from its clear to its answer prompts.
+void DrawItemEight(screen::Console& con) { quiz::DrawItem(con, quiz::QuestionCatalogue()[kItemEight]); }
 
 void DrawResult(screen::Console& con) {
   screen::Session session{con, kResultRunningScore};

@@ -1,8 +1,9 @@
-// Writes to the terminal per screen against the fewest the output rules allow:
-// one per pause step, one before each key read, one at exit. The real
-// TerminalConsole (pace step 0, output to /dev/null, keys from a filled pipe)
-// counts its writes; the same screens on a recording console give the pauses and
-// key reads, and whether anything is still unsent at the end.
+// Writes to the terminal per screen against the count the output rules give: one
+// before each pause step, each key read and the exit, wherever output is gathered
+// there. The real TerminalConsole (pace step 0, output to /dev/null, keys from a
+// filled pipe) counts its writes; the same screens on a recording console give the
+// flush points and whether anything is gathered at each. Fewer writes fail as
+// surely as more: paced text sent in one piece no longer types itself in.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -103,7 +104,7 @@ int KeyPipe(const std::string& keys) {
   return fds[0];
 }
 
-// Returns false when the count is above the minimum.
+// Returns false when the count is not the expected one.
 bool Report(const Scenario& s) {
   screen::RecordingConsole recording(s.keys);
   FlushPointCounter points(recording);
@@ -122,20 +123,23 @@ bool Report(const Scenario& s) {
   close(out);
 
   const std::size_t exit_write = points.pending_at_exit() ? 1 : 0;
-  const std::size_t minimum = points.pauses() + points.key_reads() + exit_write;
-  const std::size_t needed = minimum - points.empty_flush_points();
-  std::printf("%-22s %7zu %7zu %9zu %5zu %8zu %13zu  %s\n", s.name, terminal.writes(), points.pauses(),
-              points.key_reads(), exit_write, minimum, needed, terminal.writes() <= minimum ? "met" : "ABOVE");
-  return terminal.writes() <= minimum;
+  const std::size_t flush_points = points.pauses() + points.key_reads() + exit_write;
+  const std::size_t expected = flush_points - points.empty_flush_points();
+  const std::size_t writes = terminal.writes();
+  const char* verdict = writes == expected ? "met" : writes < expected ? "FEWER" : "MORE";
+  std::printf("%-22s %7zu %7zu %9zu %5zu %12zu %8zu  %s\n", s.name, writes, points.pauses(), points.key_reads(),
+              exit_write, flush_points, expected, verdict);
+  return writes == expected;
 }
 
 }  // namespace
 }  // namespace bench
 
 int main() {
-  std::printf("Writes to the terminal per screen (goal: at the minimum = pauses + key reads + exit)\n");
-  std::printf("%-22s %7s %7s %9s %5s %8s %13s  %s\n", "scenario", "writes", "pauses", "key_reads", "exit", "minimum",
-              "with_output", "goal");
+  std::printf("Writes to the terminal per screen (goal: writes = expected, the flush points with output gathered;\n"
+              "flush points = pauses + key reads + exit)\n");
+  std::printf("%-22s %7s %7s %9s %5s %12s %8s  %s\n", "scenario", "writes", "pauses", "key_reads", "exit",
+              "flush_points", "expected", "goal");
   bool all_met = true;
   for (const bench::Scenario& s : bench::Scenarios()) all_met = bench::Report(s) && all_met;
   return all_met ? 0 : 1;

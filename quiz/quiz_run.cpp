@@ -2,6 +2,7 @@
 #include "quiz/quiz_screens.h"
 #include "content/content_tables.h"
 #include "quiz/catalogue.h"
+#include "quiz/item_screen.h"
 #include "quiz/scoring.h"
 #include "screen/console_ops.h"
 #include "screen/display_helpers.h"
@@ -31,17 +32,21 @@ int AskItem(screen::Console& con, const QuestionItem& item) {
     } else {
       NextQuestionPrompt(con);
     }
-    screen::ClearScreen(con);
-    for (const ItemLine& line : item.lines) screen::PacedWriteAt(con, line.attr, line.pos, line.text);
-    for (std::size_t i = 0; i < kAnswerPromptPos.size(); ++i) {
-      screen::WriteAt(con, kAnswerPromptAttr, kAnswerPromptPos[i], content::quiz_answer_prompt[i]);
-    }
+    DrawItem(con, item);
     if (const auto points = AnswerPoints(screen::ReadKeyEcho(con))) return *points;
     screen::Beep(con);  // no answer: the item starts over, the score untouched
   }
 }
 
 }  // namespace
+
+void DrawItem(screen::Console& con, const QuestionItem& item) {
+  screen::ClearScreen(con);
+  for (const ItemLine& line : item.lines) screen::PacedWriteAt(con, line.attr, line.pos, line.text);
+  for (std::size_t i = 0; i < kAnswerPromptPos.size(); ++i) {
+    screen::WriteAt(con, kAnswerPromptAttr, kAnswerPromptPos[i], content::quiz_answer_prompt[i]);
+  }
+}
 
 screen::ScreenId QuizRun(screen::Session& session) {
   for (const QuestionItem& item : QuestionCatalogue()) session.running_score += AskItem(session.console, item);
