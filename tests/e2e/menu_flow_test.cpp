@@ -69,10 +69,27 @@ void ExpectPreface(const PtySession& s) {
   EXPECT_TRUE(LookIs(s, 22, 21, ConsoleColumns(PrefaceHint()), Look{kYellow, std::nullopt, false, false}));
 }
 
+bool FirstStoryLineShown(const PtySession& s) {
+  static const std::string first = PacedVisible(ContentLines("preface.txt", "preface.story").front());
+  return TextMatches(s, 3, 5, first);
+}
+
+// Called once the first story line is there: for a while yet, the last story line
+// and the hint are still to come. A preface sent in one piece would show them
+// within the settle, however the harness cuts its reading.
+void ExpectPrefaceStillTypingIn(PtySession& s) {
+  static const std::string last = PacedVisible(ContentLines("preface.txt", "preface.story").back());
+  s.Settle(Millis(200));
+  EXPECT_FALSE(TextMatches(s, 20, 5, last)) << s.ScreenDump();
+  EXPECT_FALSE(TextMatches(s, 22, 21, PrefaceHint())) << s.ScreenDump();
+}
+
 TEST(E2EMenuFlow, PrefaceTypesItselfInAndEnterLeadsBackToTheMenu) {
   PtySession s;
   ASSERT_TRUE(WaitForMainMenu(s));
   s.SendKeys("1");
+  ASSERT_TRUE(s.WaitUntil([&] { return FirstStoryLineShown(s); }, kScreenTimeout)) << s.ScreenDump();
+  ExpectPrefaceStillTypingIn(s);
   ASSERT_TRUE(s.WaitUntil([&] { return TextMatches(s, 22, 21, PrefaceHint()); }, kScreenTimeout)) << s.ScreenDump();
   s.Settle(Millis(100));
   ExpectPreface(s);
@@ -85,6 +102,9 @@ TEST(E2EMenuFlow, PrefaceTypesItselfInAndEnterLeadsBackToTheMenu) {
   s.SendKeys("x");
   ASSERT_TRUE(s.WaitUntil([&] { return s.TextAt(22, 42, 1) == "x"; }, kScreenTimeout)) << s.ScreenDump();
   EXPECT_TRUE(LookIs(s, 22, 42, 1, Look{kYellow, std::nullopt, false, false}));
+  ASSERT_TRUE(s.WaitUntil([&] { return ErasedSince(s, mark) && FirstStoryLineShown(s); }, kScreenTimeout))
+      << s.ScreenDump();
+  ExpectPrefaceStillTypingIn(s);
   ASSERT_TRUE(s.WaitUntil(
       [&] { return ErasedSince(s, mark) && s.BellCount() == 2 && TextMatches(s, 22, 21, PrefaceHint()); },
       kScreenTimeout))
