@@ -8,7 +8,7 @@
 
 #include "terminal/web/cp932_table.h"
 
-namespace screen {
+namespace terminal {
 namespace {
 
 // glibc's verdict on a whole run: false for any error, as IconvConverter reads it.
@@ -124,4 +124,4 @@ TEST(Cp932Table, RunsAndBrokenInputAsGlibc) {
 }
 
 }  // namespace
-}  // namespace screen
+}  // namespace terminal

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
-namespace screen::cp932 {
+namespace terminal::cp932 {
 namespace {
 
 struct Cp932Encoding {
@@ -111,4 +111,4 @@ bool FromUtf8(std::string_view utf8, std::string& out) {
   return true;
 }
 
-}  // namespace screen::cp932
+}  // namespace terminal::cp932

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace screen::cp932 {
+namespace terminal::cp932 {
 
 // Each converts a complete run and replaces out; false, with out empty, when a
 // byte or pair has no character, the input is cut off, or (FromUtf8) the input
@@ -14,4 +14,4 @@ namespace screen::cp932 {
 bool ToUtf8(std::string_view cp932, std::string& out);
 bool FromUtf8(std::string_view utf8, std::string& out);
 
-}  // namespace screen::cp932
+}  // namespace terminal::cp932

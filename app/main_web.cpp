@@ -1,0 +1,38 @@
+// Program entry in a browser page: the screens on the page's terminal. A page is
+// not closed by its program, so after the closing note the note stays, the page
+// says how to start again, and Enter starts the program again from its first screen.
+#include <memory>
+#include <string>
+
+#include "app/screen_map.h"
+#include "terminal/console_core.h"
+#include "terminal/pace_step.h"
+#include "terminal/web/web_platform.h"
+
+namespace {
+
+// Other keys typed after the end are let go.
+void WaitForEnter(terminal::ConsolePlatform& keys) {
+  std::string input;
+  while (input.find('\r') == std::string::npos) {
+    input.clear();
+    keys.ReadInput(input);
+  }
+}
+
+}  // namespace
+
+int main() {
+  terminal::WebPlatform page;
+  for (;;) {
+    std::string restore;  // what undoes the modes the screens changed, as any terminal gets back at the end
+    terminal::ConsoleCore console(std::make_unique<terminal::WebPlatform>(), terminal::TerminalEncoding::kUtf8,
+                                  terminal::kPaceStep, [&restore](std::string_view bytes) { restore = bytes; });
+    screen::Session session{console};
+    app::RunProgram(session, [&console] { console.Finish(); });
+    page.WriteAll(restore);
+    terminal::ShowEnded(true);
+    WaitForEnter(page);
+    terminal::ShowEnded(false);
+  }
+}

@@ -1,0 +1,53 @@
+#include "terminal/web/web_platform.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+
+// The page's side of these calls is the host object page.js passes in.
+EM_JS(void, soramine_write, (const char* data, int size), {
+  Module.soramineHost.write(HEAPU8.slice(data, data + size));
+});
+
+EM_ASYNC_JS(int, soramine_read, (char* buffer, int capacity), {
+  await Module.soramineHost.waitForInput(-1);
+  const bytes = Module.soramineHost.take(capacity);
+  HEAPU8.set(bytes, buffer);
+  return bytes.length;
+});
+
+EM_ASYNC_JS(int, soramine_wait, (double limit_ms), {
+  return (await Module.soramineHost.waitForInput(limit_ms)) ? 1 : 0;
+});
+
+EM_JS(void, soramine_ended, (int ended), { Module.soramineHost.ended(ended !== 0); });
+
+namespace terminal {
+
+void WebPlatform::WriteAll(std::string_view bytes) {
+  if (!bytes.empty()) soramine_write(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+bool WebPlatform::ReadInput(std::string& bytes) {
+  char buffer[256];
+  const int got = soramine_read(buffer, sizeof buffer);
+  bytes.append(buffer, static_cast<std::size_t>(got));
+  return true;  // a page's keyboard never ends
+}
+
+bool WebPlatform::WaitForInput(std::chrono::nanoseconds limit) {
+  return soramine_wait(std::chrono::duration<double, std::milli>(limit).count()) != 0;
+}
+
+void WebPlatform::SleepUntil(std::chrono::steady_clock::time_point deadline) {
+  // The browser's timers count whole milliseconds: sleep to the first one at or
+  // after the deadline (the core's deadlines keep the pace from drifting).
+  for (auto left = deadline - std::chrono::steady_clock::now(); left > left.zero();
+       left = deadline - std::chrono::steady_clock::now()) {
+    emscripten_sleep(static_cast<unsigned>(std::ceil(std::chrono::duration<double, std::milli>(left).count())));
+  }
+}
+
+void ShowEnded(bool ended) { soramine_ended(ended ? 1 : 0); }
+
+}  // namespace terminal

@@ -1,0 +1,31 @@
+// Writing, reading, waiting and sleeping in a browser page: output goes to the
+// page's xterm.js terminal, typed and on-screen keys come from it (web/page/page.js
+// holds them until they are asked for).
+//
+// The waits use Asyncify. The screens are straight-line code that blocks in key
+// reads and paced steps; under Asyncify those calls unwind to the browser's event
+// loop (the page keeps drawing and taking keys) and resume where they were, so the
+// screens and the shared console core stay as on every other platform. A worker
+// could only block on shared memory (Atomics.wait), which a browser gives only to
+// pages served with cross-origin isolation headers, and a plain static host
+// cannot send those. The cost, some code size and an unwind per wait, is small
+// beside a 5 ms step.
+#pragma once
+
+#include "terminal/console_platform.h"
+
+namespace terminal {
+
+class WebPlatform : public ConsolePlatform {
+ public:
+  void WriteAll(std::string_view bytes) override;
+  bool ReadInput(std::string& bytes) override;
+  bool WaitForInput(std::chrono::nanoseconds limit) override;
+  void SleepUntil(std::chrono::steady_clock::time_point deadline) override;
+};
+
+// Tells the page that the program has ended (it shows how to start again) or
+// has started again.
+void ShowEnded(bool ended);
+
+}  // namespace terminal

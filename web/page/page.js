@@ -1,0 +1,153 @@
+// The page around the program: an xterm.js terminal of the old console's 80x25
+// cells, the keys, the bell, and the bridge the program's web console talks to
+// (terminal/web/web_platform.cpp): write, wait for input, take input, ended.
+'use strict';
+
+(() => {
+  const COLUMNS = 80;
+  const ROWS = 25;
+  const BELL_FLASH_MS = 120;
+  // Japanese monospace fonts first (Windows, macOS, Linux, Android), then
+  // monospace Latin fonts whose systems fill in Japanese glyphs from their own
+  // Japanese fonts (macOS and iOS: Hiragino; Android: Noto Sans CJK).
+  const FONT_FAMILY = [
+    '"BIZ UDGothic"', '"MS Gothic"', '"Osaka-Mono"', '"Noto Sans Mono CJK JP"', '"IPAGothic"',
+    '"TakaoGothic"', '"VL Gothic"', 'Menlo', '"DejaVu Sans Mono"', '"Droid Sans Mono"',
+    '"Hiragino Sans"', '"Hiragino Kaku Gothic ProN"', '"Noto Sans CJK JP"', 'monospace',
+  ].join(', ');
+  // The eight colours of the old console; the blue lightened a little to read on black.
+  const THEME = {
+    background: '#000000', foreground: '#e8e8e8', cursor: '#e8e8e8', cursorAccent: '#000000',
+    black: '#000000', red: '#ff2020', green: '#20e020', yellow: '#ffff40',
+    blue: '#3050ff', magenta: '#ff40ff', cyan: '#40ffff', white: '#ffffff',
+  };
+
+  const screenBox = document.getElementById('screen');
+  const restartLine = document.getElementById('restart');
+  const soundBox = document.getElementById('sound');
+
+  const terminal = new Terminal({
+    cols: COLUMNS,
+    rows: ROWS,
+    fontFamily: FONT_FAMILY,
+    fontSize: 16,
+    lineHeight: 1,
+    theme: THEME,
+    screenReaderMode: true,
+    scrollback: 0,
+    cursorBlink: false,
+    allowProposedApi: false,
+  });
+  terminal.open(screenBox);
+
+  // --- Fitting: the grid stays 80x25; the font size makes it fill the box. ---
+  function fit() {
+    const grid = terminal.element.querySelector('.xterm-screen');
+    const room = screenBox.getBoundingClientRect();
+    for (let i = 0; i < 3 && grid.offsetWidth > 0; i++) {
+      const scale = Math.min(room.width / grid.offsetWidth, room.height / grid.offsetHeight);
+      const size = Math.max(4, Math.floor(terminal.options.fontSize * scale * 2) / 2);
+      if (size === terminal.options.fontSize) break;
+      terminal.options.fontSize = size;
+    }
+  }
+  let fitPending = false;
+  window.addEventListener('resize', () => {
+    if (fitPending) return;
+    fitPending = true;
+    requestAnimationFrame(() => {
+      fitPending = false;
+      fit();
+    });
+  });
+  fit();
+  if (document.fonts) document.fonts.ready.then(fit);
+
+  // --- The bell: a flash, and a short tone only when the user asked for sound. ---
+  let audio = null;
+  function tone() {
+    audio = audio || new AudioContext();
+    const oscillator = audio.createOscillator();
+    const gain = audio.createGain();
+    oscillator.frequency.value = 880;
+    gain.gain.setValueAtTime(0.15, audio.currentTime);
+    gain.gain.exponentialRampToValueAtTime(0.001, audio.currentTime + 0.12);
+    oscillator.connect(gain).connect(audio.destination);
+    oscillator.start();
+    oscillator.stop(audio.currentTime + 0.12);
+  }
+  let flashTimer = 0;
+  terminal.onBell(() => {
+    screenBox.classList.add('flash');
+    clearTimeout(flashTimer);
+    flashTimer = setTimeout(() => screenBox.classList.remove('flash'), BELL_FLASH_MS);
+    if (soundBox.checked) tone();
+  });
+  soundBox.addEventListener('change', () => {
+    if (soundBox.checked && !audio) audio = new AudioContext();  // made on the click, as browsers ask
+    terminal.focus();
+  });
+
+  // --- Keys: typed into the terminal or pressed on the row below it. ---
+  const encoder = new TextEncoder();
+  const pending = [];  // byte chunks not yet taken by the program
+  let wake = null;     // resolves the program's wait for input
+  function feed(text) {
+    pending.push(encoder.encode(text));
+    if (wake) wake(true);
+  }
+  terminal.onData(feed);
+  // Ctrl-C copies the selection, as everywhere in a browser; it ends nothing.
+  terminal.attachCustomKeyEventHandler((event) =>
+    !(event.ctrlKey && !event.altKey && !event.metaKey && (event.key === 'c' || event.key === 'C')));
+  for (const button of document.querySelectorAll('#keys button')) {
+    button.addEventListener('mousedown', (event) => event.preventDefault());  // focus stays where it is
+    button.addEventListener('click', () => feed(button.dataset.key));
+  }
+
+  // --- The bridge for the program's web console. ---
+  const host = {
+    write(bytes) {
+      terminal.write(bytes);
+    },
+    // Resolves true once input is there, or false after limitMs (never, when negative).
+    waitForInput(limitMs) {
+      if (pending.length > 0) return Promise.resolve(true);
+      return new Promise((resolve) => {
+        const timer = limitMs >= 0 ? setTimeout(() => done(false), limitMs) : 0;
+        function done(ready) {
+          clearTimeout(timer);
+          wake = null;
+          resolve(ready);
+        }
+        wake = done;
+      });
+    },
+    // Up to max bytes of the input, oldest first.
+    take(max) {
+      const out = new Uint8Array(max);
+      let used = 0;
+      while (pending.length > 0 && used < max) {
+        const chunk = pending[0];
+        const part = chunk.subarray(0, max - used);
+        out.set(part, used);
+        used += part.length;
+        if (part.length === chunk.length) pending.shift(); else pending[0] = chunk.subarray(part.length);
+      }
+      return out.subarray(0, used);
+    },
+    // The program has ended (true) or started again (false).
+    ended(yes) {
+      restartLine.hidden = !yes;
+    },
+  };
+
+  window.soramine = { terminal };
+  terminal.focus();
+  createSoramine({ soramineHost: host }).catch((error) => {
+    restartLine.textContent = location.protocol === 'file:'
+      ? 'このページは Web サーバーから開いてください（例: scripts/web --serve）。'
+      : `プログラムを読み込めませんでした: ${error}`;
+    restartLine.hidden = false;
+  });
+})();
