@@ -1,6 +1,8 @@
 #include "screen/console_ops.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 namespace screen {
 namespace {
@@ -37,8 +39,20 @@ void SendCount(Console& con, int n, char final_byte) {
 // A real in fixed-point form, trailing zeros of the fraction dropped but one kept:
 // 75 -> "75.0", 2.5 -> "2.5".
 std::string_view FormatReal(double value, char (&buffer)[64]) {
+#if defined(__cpp_lib_to_chars)
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer - 2, value, std::chars_format::fixed);
   if (ec != std::errc()) return "0.0";
+#else
+  // A C++ library without floating-point to_chars (Emscripten's): the fewest
+  // decimals that read back as the same value.
+  char* end = nullptr;
+  for (int decimals = 0; decimals <= 17 && end == nullptr; ++decimals) {
+    const int length = std::snprintf(buffer, sizeof buffer - 2, "%.*f", decimals, value);
+    if (length <= 0 || length >= static_cast<int>(sizeof buffer - 2)) return "0.0";
+    if (std::strtod(buffer, nullptr) == value) end = buffer + length;
+  }
+  if (end == nullptr) return "0.0";
+#endif
   if (std::string_view(buffer, static_cast<std::size_t>(end - buffer)).find('.') == std::string_view::npos) {
     *end++ = '.';
     *end++ = '0';

@@ -1,8 +1,9 @@
 // A thin owner of one iconv conversion descriptor. On Windows the same class is
-// built on the system's code-page conversions (terminal/win32/codepage_converter.cpp).
+// built on the system's code-page conversions (terminal/win32/codepage_converter.cpp), in
+// the web build on glibc's CP932 as tables (terminal/web/table_converter.cpp).
 #pragma once
 
-#if !defined(_WIN32)
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <iconv.h>
 #endif
 
@@ -19,7 +20,7 @@ class IconvConverter {
   IconvConverter(const IconvConverter&) = delete;
   IconvConverter& operator=(const IconvConverter&) = delete;
 
-#if defined(_WIN32)
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
   bool valid() const { return from_ != 0 && to_ != 0; }
 #else
   bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
@@ -29,8 +30,8 @@ class IconvConverter {
   bool Convert(std::string_view in, std::string& out);
 
  private:
-#if defined(_WIN32)
-  unsigned from_;  // code page numbers; 0 for a name Windows has no code page for
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+  unsigned from_;  // code page numbers; 0 for a name the platform has no conversion for
   unsigned to_;
 #else
   iconv_t cd_;
