@@ -1,8 +1,16 @@
 #include "terminal/console_core.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace terminal {
+namespace {
+
+// How far paced text may fall behind and still catch up: more than a browser's
+// frame (17 ms) or a scheduler's hiccup, less than a pause a person would see.
+constexpr std::chrono::milliseconds kCatchUpLimit{50};
+
+}  // namespace
 
 ConsoleCore::ConsoleCore(std::unique_ptr<ConsolePlatform> platform, TerminalEncoding encoding,
                          std::chrono::nanoseconds pace_step, RestoreSink on_restore)
@@ -46,10 +54,12 @@ void ConsoleCore::FillKeys() {
 void ConsoleCore::Pause() {
   Flush();
   if (pace_step_ <= std::chrono::nanoseconds::zero()) return;
-  // Steps are timed against deadlines, so wake-up latency does not add up over a
-  // paced text; after a key wait the pace starts afresh from now.
+  // Steps are timed against deadlines, so wake-up latency and short stalls (a busy
+  // machine, a browser drawing a frame) do not add up over a paced text: the steps
+  // after a stall come at once until the text is back on time. After a key wait,
+  // or a stall long enough to be seen, the pace starts afresh from now.
   const auto now = std::chrono::steady_clock::now();
-  if (next_step_ < now - pace_step_) next_step_ = now;
+  if (next_step_ < now - std::max<std::chrono::nanoseconds>(pace_step_, kCatchUpLimit)) next_step_ = now;
   next_step_ += pace_step_;
   platform_->SleepUntil(next_step_);
 }

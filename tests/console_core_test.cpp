@@ -1,0 +1,73 @@
+// The shared console core's paced steps: timed against deadlines, catching up
+// after a short stall, starting afresh after a long one.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "terminal/console_core.h"
+
+namespace terminal {
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+// Sleeps for real, one step overslept by `stall`, and keeps every deadline.
+class SleepingPlatform : public ConsolePlatform {
+ public:
+  SleepingPlatform(std::vector<Clock::time_point>& deadlines, int stalled_step, milliseconds stall)
+      : deadlines_(deadlines), stalled_step_(stalled_step), stall_(stall) {}
+
+  void WriteAll(std::string_view) override {}
+  bool ReadInput(std::string&) override { return false; }
+  bool WaitForInput(std::chrono::nanoseconds) override { return false; }
+  void SleepUntil(Clock::time_point deadline) override {
+    const bool stalled = static_cast<int>(deadlines_.size()) == stalled_step_;
+    deadlines_.push_back(deadline);
+    std::this_thread::sleep_until(stalled ? deadline + stall_ : deadline);
+  }
+
+ private:
+  std::vector<Clock::time_point>& deadlines_;
+  int stalled_step_;
+  milliseconds stall_;
+};
+
+struct StallCase {
+  const char* name;
+  milliseconds stall;
+  bool caught_up;  // the steps after it keep the old schedule
+};
+
+class PacedSteps : public testing::TestWithParam<StallCase> {};
+
+TEST_P(PacedSteps, KeepTheirScheduleOrStartAfresh) {
+  const StallCase& c = GetParam();
+  constexpr milliseconds kStep{2};
+  constexpr int kStalledStep = 2;
+  std::vector<Clock::time_point> deadlines;
+  ConsoleCore core(std::make_unique<SleepingPlatform>(deadlines, kStalledStep, c.stall), TerminalEncoding::kUtf8,
+                   kStep, nullptr);
+  for (int i = 0; i < 6; ++i) core.Pause();
+  ASSERT_EQ(deadlines.size(), 6u);
+  for (std::size_t i = 1; i < deadlines.size(); ++i) {
+    const auto gap = deadlines[i] - deadlines[i - 1];
+    if (i == kStalledStep + 1 && !c.caught_up) {
+      EXPECT_GE(gap, c.stall) << "the step after the stall starts from the stall's end";
+    } else {
+      EXPECT_EQ(gap, kStep) << "step " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stalls, PacedSteps,
+                         testing::Values(StallCase{"None", milliseconds{0}, true},
+                                         StallCase{"ABrowserFrame", milliseconds{17}, true},
+                                         StallCase{"LongerThanAPersonOverlooks", milliseconds{150}, false}),
+                         [](const testing::TestParamInfo<StallCase>& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
+}  // namespace terminal
