@@ -148,6 +148,7 @@ export function pageSuite(width) {
       const page = await openPage(session, width);
       const shot = await waitFor(page, menuShown, 'the main menu');
       expectMainMenu(shot);
+      assert.equal(shot.rows[5][5].w, width === 'wide' ? 2 : 1, 'the corner star in this width mode');
       assert.deepEqual(shot.cursor, { row: 18, col: 49 }, 'waiting right after the prompt');
       assert.equal(shot.watch.bells, 0);
       const backgrounds = await page.evaluate(() =>
