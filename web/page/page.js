@@ -144,10 +144,14 @@
 
   window.soramine = { terminal };
   terminal.focus();
-  createSoramine({ soramineHost: host }).catch((error) => {
-    restartLine.textContent = location.protocol === 'file:'
-      ? 'このページは Web サーバーから開いてください（例: scripts/web --serve）。'
-      : `プログラムを読み込めませんでした: ${error}`;
+  function stopped(text) {
+    restartLine.textContent = text;
     restartLine.hidden = false;
-  });
+  }
+  createSoramine({
+    soramineHost: host,
+    onAbort: () => stopped('プログラムが止まりました。ページを読み込み直してください。'),
+  }).catch((error) => stopped(location.protocol === 'file:'
+    ? 'このページは Web サーバーから開いてください（例: scripts/web --serve）。'
+    : `プログラムを読み込めませんでした: ${error}`));
 })();

@@ -173,6 +173,10 @@ export function pageSuite(width) {
       expectMainMenu(shot);
       assert.ok(!textAt(shot, 18, 49, 'x'), 'the menu reads its key without echo');
 
+      await page.evaluate(() => {
+        window.soramine.terminal.selectAll();
+        document.addEventListener('copy', (event) => { window.copied = event.clipboardData.getData('text/plain'); });
+      });
       await page.keyboard.down('Control');
       await page.keyboard.press('c');
       await page.keyboard.up('Control');
@@ -180,6 +184,7 @@ export function pageSuite(width) {
       const later = await snapshot(page);
       assert.equal(later.watch.bells, 1, 'Ctrl-C reached the program as a key');
       assert.equal(later.watch.clears, shot.watch.clears);
+      assert.ok((await page.evaluate(() => window.copied || '')).includes(menuPrompt.trim()), 'Ctrl-C copied the selection');
       await page.close();
     });
 

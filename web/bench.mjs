@@ -1,0 +1,193 @@
+// The page's figures for BENCHMARKS.md, in headless chromium on the loopback
+// address (run by scripts/bench after scripts/web):
+//   bytes of the site (wasm, JavaScript, CSS, HTML; plain and gzip -9)
+//   navigation to the complete main menu, median of 20 fresh browser contexts
+//   time per paced step of the preface, against 5 ms
+//   the result screen's draw: from the last answer's key to the drawn screen
+// Exit status 1 when a goal is missed.
+import { readdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+import { SITE_DIR, contentLines, sleep, start } from './tests/browser.mjs';
+
+const GOALS = { menuMs: 300, paceError: 0.10, siteGzipBytes: 1024 * 1024 };
+const PACE_STEP_MS = 5;
+const NAVIGATIONS = 20;
+const PACE_RUNS = 5;
+const RESULT_RUNS = 3;
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+};
+const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+
+function siteBytes() {
+  const kinds = { wasm: /\.wasm$/, JavaScript: /\.js$/, CSS: /\.css$/, HTML: /\.html$/ };
+  const rows = {};
+  let plain = 0;
+  let gzip = 0;
+  for (const name of readdirSync(SITE_DIR)) {
+    const kind = Object.keys(kinds).find((k) => kinds[k].test(name));
+    if (!kind) continue;  // the licence text is not loaded by the page
+    const bytes = readFileSync(path.join(SITE_DIR, name));
+    const packed = gzipSync(bytes, { level: 9 }).length;
+    rows[kind] ??= { plain: 0, gzip: 0, files: [] };
+    rows[kind].plain += bytes.length;
+    rows[kind].gzip += packed;
+    rows[kind].files.push(name);
+    plain += bytes.length;
+    gzip += packed;
+  }
+  return { rows, plain, gzip };
+}
+
+// Runs in the page before its script: timestamps of writes, of renders that show
+// given texts, and of key presses.
+function watch(marks) {
+  const seen = { writes: [], marks: {}, keyAt: 0 };
+  window.soramineBench = seen;
+  document.addEventListener('keydown', () => { seen.keyAt = performance.now(); }, true);
+  let soramine;
+  Object.defineProperty(window, 'soramine', {
+    configurable: true,
+    get: () => soramine,
+    set(value) {
+      soramine = value;
+      const terminal = value.terminal;
+      const write = terminal.write.bind(terminal);
+      terminal.write = (data, callback) => {
+        seen.writes.push(performance.now());
+        write(data, callback);
+      };
+      terminal.onRender(() => {
+        const buffer = terminal.buffer.active;
+        for (const [name, [row, text]] of Object.entries(marks)) {
+          if (buffer.getLine(row - 1).translateToString().includes(text)) seen.marks[name] ??= performance.now();
+        }
+      });
+    },
+  });
+}
+
+async function openWatched(context, url, marks) {
+  const page = await context.newPage();
+  await page.setViewport({ width: 1024, height: 768 });
+  await page.evaluateOnNewDocument(watch, marks);
+  await page.goto(url);
+  return page;
+}
+
+async function until(page, test, what, timeoutMs = 60000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const seen = await page.evaluate(() => window.soramineBench);
+    if (test(seen)) return seen;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(100);
+  }
+}
+
+async function quiet(page, ms = 400) {  // no write for `ms`: the program waits for a key
+  for (;;) {
+    const n = await page.evaluate(() => window.soramineBench.writes.length);
+    await sleep(ms);
+    if (n === (await page.evaluate(() => window.soramineBench.writes.length))) return;
+  }
+}
+
+const trimmed = (text) => text.trim();
+const MENU = { menu: [18, trimmed(contentLines('main-menu.txt', 'main_menu.prompt')[0])] };
+const PREFACE = { ...MENU, preface: [22, trimmed(contentLines('preface.txt', 'preface.return_hint')[0])] };
+const RESULT = { ...MENU, result: [24, trimmed(contentLines('result.txt', 'result.prompt')[0])] };
+
+async function navigationTimes(session) {
+  const times = [];
+  for (let i = 0; i < NAVIGATIONS; i++) {
+    const context = await session.browser.createBrowserContext();
+    const page = await openWatched(context, session.url, MENU);
+    const seen = await until(page, (s) => s.marks.menu, 'the main menu');
+    times.push(seen.marks.menu);  // performance.now() counts from the navigation's start
+    await context.close();
+  }
+  return times;
+}
+
+async function paceRuns(session) {
+  const runs = [];
+  const page = await openWatched(session.browser, session.url, PREFACE);
+  for (let i = 0; i < PACE_RUNS; i++) {
+    await until(page, (s) => s.marks.menu, 'the main menu');
+    await quiet(page);
+    const from = await page.evaluate(() => window.soramineBench.writes.length);
+    await page.keyboard.type('1');
+    const seen = await until(page, (s) => s.marks.preface, 'the preface');
+    await quiet(page);
+    const writes = seen.writes.slice(from);
+    // The first write is the clear before the first step; one write per step after it.
+    const steps = writes.length - 1;
+    runs.push({ steps, perStep: (writes.at(-1) - writes[0]) / steps });
+    await page.evaluate(() => { delete window.soramineBench.marks.menu; delete window.soramineBench.marks.preface; });
+    await page.keyboard.press('Enter');
+  }
+  await page.close();
+  return runs;
+}
+
+async function resultDraws(session) {
+  const draws = [];
+  for (let i = 0; i < RESULT_RUNS; i++) {
+    const page = await openWatched(session.browser, session.url, RESULT);
+    await until(page, (s) => s.marks.menu, 'the main menu');
+    await page.keyboard.type('2a1');
+    for (let item = 2; item <= 20; item++) {
+      await page.keyboard.press('Enter');
+      if (item < 20) await page.keyboard.type(item <= 13 ? '1' : '0');
+    }
+    await quiet(page, 600);  // item 20 drawn, its answer awaited
+    await page.keyboard.type('0');
+    const seen = await until(page, (s) => s.marks.result, 'the result screen');
+    draws.push(seen.marks.result - seen.keyAt);
+    await page.close();
+  }
+  return draws;
+}
+
+const session = await start();
+const missed = [];
+try {
+  const bytes = siteBytes();
+  console.log('== the page: bytes of the site ==');
+  for (const [kind, row] of Object.entries(bytes.rows)) {
+    console.log(`${kind.padEnd(10)} ${kib(row.plain).padStart(10)} plain ${kib(row.gzip).padStart(10)} gzip -9   (${row.files.join(', ')})`);
+  }
+  console.log(`${'total'.padEnd(10)} ${kib(bytes.plain).padStart(10)} plain ${kib(bytes.gzip).padStart(10)} gzip -9   goal <= ${kib(GOALS.siteGzipBytes)} gzip`);
+  if (bytes.gzip > GOALS.siteGzipBytes) missed.push('site size');
+
+  console.log(`\n== the page: navigation to the complete main menu (${NAVIGATIONS} fresh contexts) ==`);
+  const navigations = await navigationTimes(session);
+  const menu = median(navigations);
+  console.log(`median ${menu.toFixed(1)} ms (min ${Math.min(...navigations).toFixed(1)}, max ${Math.max(...navigations).toFixed(1)}), goal <= ${GOALS.menuMs} ms`);
+  if (menu > GOALS.menuMs) missed.push('main menu time');
+
+  console.log(`\n== the page: paced steps of the preface (${PACE_RUNS} prefaces) ==`);
+  const pace = await paceRuns(session);
+  for (const run of pace) console.log(`${run.steps} steps, ${run.perStep.toFixed(3)} ms per step`);
+  const perStep = median(pace.map((r) => r.perStep));
+  const error = perStep / PACE_STEP_MS - 1;
+  console.log(`median ${perStep.toFixed(3)} ms per step against ${PACE_STEP_MS} ms: ${(100 * error).toFixed(1)} %, goal within ${100 * GOALS.paceError} %`);
+  if (Math.abs(error) > GOALS.paceError) missed.push('pace');
+
+  console.log(`\n== the page: drawing the result screen (${RESULT_RUNS} whole checks) ==`);
+  const draws = await resultDraws(session);
+  console.log(`from the last answer's key to the drawn result screen: ${draws.map((d) => d.toFixed(1)).join(', ')} ms; median ${median(draws).toFixed(1)} ms`);
+} finally {
+  await session.close();
+}
+if (missed.length > 0) {
+  console.log(`\nGoal missed in: ${missed.join(', ')}`);
+  process.exit(1);
+}
+console.log('\nEvery goal of the page met.');
