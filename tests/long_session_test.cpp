@@ -405,14 +405,28 @@ void* RunSessions(void* arg) {
   return nullptr;
 }
 
-std::uint64_t ChosenSeed() {
-  if (const char* given = std::getenv("SORAMINE_SEED")) return std::strtoull(given, nullptr, 0);
-  return (std::uint64_t{std::random_device{}()} << 32) | std::random_device{}();
+// A fresh seed every run, or the one SORAMINE_SEED gives; nullopt when it is no number.
+std::optional<std::uint64_t> ChosenSeed() {
+  const char* given = std::getenv("SORAMINE_SEED");
+  if (given == nullptr || *given == '\0') {
+    return (std::uint64_t{std::random_device{}()} << 32) | std::random_device{}();
+  }
+  char* end = nullptr;
+  const std::uint64_t seed = std::strtoull(given, &end, 0);
+  if (*end != '\0') return std::nullopt;
+  return seed;
 }
 
 TEST(LongSession, AMillionRandomKeysKeepEveryScreenAndScoreRight) {
-  LongRun run{ChosenSeed(), {}, {}};
-  SCOPED_TRACE("seed " + std::to_string(run.seed) + " (SORAMINE_SEED=" + std::to_string(run.seed) + " replays it)");
+  const std::optional<std::uint64_t> seed = ChosenSeed();
+  ASSERT_TRUE(seed.has_value()) << "SORAMINE_SEED is no number: " << std::getenv("SORAMINE_SEED");
+  LongRun run{*seed, {}, {}};
+  // Printed before the run too, so that a crash or a time-out still names its seed.
+  const std::string replay = "seed " + std::to_string(run.seed) + " (SORAMINE_SEED=" + std::to_string(run.seed) +
+                             " replays it)";
+  std::printf("%s\n", replay.c_str());
+  std::fflush(stdout);
+  SCOPED_TRACE(replay);
 
   // 1 MiB of stack holds a few thousand screens that call one another, not a million.
   pthread_attr_t attr;
