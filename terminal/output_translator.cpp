@@ -10,10 +10,18 @@ namespace {
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::size_t kLongestSequence = 32;
 
-constexpr std::uint16_t kFramePieceH = 0x86A2;
-constexpr std::uint16_t kFramePieceV = 0x86A4;
-constexpr std::uint16_t kFullWidthHyphen = 0x817C;    // －
-constexpr std::uint16_t kFullWidthVertical = 0x8162;  // ｜
+// The frame pieces 86 A2 / 86 A4, which no code page has, as characters that are
+// two columns wide on every terminal. Behind a bridge that decodes plain JIS X 0208
+// (luit) － is U+2212 MINUS SIGN, which is narrow: legacy encodings get ー there.
+struct FramePiece {
+  std::uint16_t code;
+  std::uint16_t on_utf8;    // CP932 code drawn on a UTF-8 terminal
+  std::uint16_t on_legacy;  // the same on a Shift_JIS or EUC-JP terminal
+};
+constexpr FramePiece kFramePieces[] = {
+    {0x86A2, 0x817C, 0x815B},  // horizontal: － (U+FF0D) / ー (U+30FC)
+    {0x86A4, 0x8162, 0x8162},  // vertical: ｜ (U+FF5C) in both
+};
 
 constexpr std::string_view kNoCharacter = "?";  // a byte that is no character
 constexpr std::string_view kGetaUtf8 = "\xE3\x80\x93";  // 〓, the customary stand-in for a missing kanji
@@ -37,10 +45,24 @@ std::size_t CompleteCsiLength(std::string_view text) {
 bool IsControl(std::uint8_t b) { return b < 0x20 || b == 0x7F; }
 bool PassesControl(std::uint8_t b) { return b == 7 || b == '\r' || b == '\n'; }
 
+// How a bridge in front of a UTF-8 terminal decodes the legacy encodings: plain
+// JIS X 0208, as glibc's SHIFT_JIS and EUC-JP do (and luit, through iconv).
+const char* PlainJisName(TerminalEncoding encoding) {
+  switch (encoding) {
+    case TerminalEncoding::kShiftJis: return "SHIFT_JIS";
+    case TerminalEncoding::kEucJp: return "EUC-JP";
+    case TerminalEncoding::kUtf8: break;
+  }
+  return "UTF-8";
+}
+
 }  // namespace
 
 OutputTranslator::OutputTranslator(TerminalEncoding encoding)
-    : encoding_(encoding), to_terminal_(IconvName(encoding), "CP932") {}
+    : encoding_(encoding),
+      to_terminal_(IconvName(encoding), "CP932"),
+      native_to_unicode_("UTF-8", IconvName(encoding)),
+      plain_to_unicode_("UTF-8", PlainJisName(encoding)) {}
 
 void OutputTranslator::Screen(std::string_view bytes, std::string& out) {
   if (!bytes.empty()) DropEchoLead();
@@ -158,8 +180,6 @@ void OutputTranslator::TranslateSequence(std::string_view seq, std::string& out)
 }
 
 void OutputTranslator::EmitCharacter(std::uint16_t code, std::string& out) {
-  if (code == kFramePieceH) code = kFullWidthHyphen;
-  if (code == kFramePieceV) code = kFullWidthVertical;
   const Glyph& glyph = GlyphFor(code);
   if (glyph.ambiguous) {
     out += kSlotOpen;
@@ -175,6 +195,9 @@ const OutputTranslator::Glyph& OutputTranslator::GlyphFor(std::uint16_t code) {
   if (!page) page = std::make_unique<GlyphPage>();
   Glyph& glyph = (*page)[code & 0xFF];
   if (glyph.length != 0) return glyph;
+  for (const FramePiece& piece : kFramePieces) {
+    if (code == piece.code) code = encoding_ == TerminalEncoding::kUtf8 ? piece.on_utf8 : piece.on_legacy;
+  }
   const bool pair = code > 0xFF;
   const char sjis[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
   const std::string_view in = pair ? std::string_view(sjis, 2) : std::string_view(sjis + 1, 1);
@@ -192,11 +215,19 @@ const OutputTranslator::Glyph& OutputTranslator::GlyphFor(std::uint16_t code) {
   }
   bytes.copy(glyph.bytes.data(), bytes.size());
   glyph.length = static_cast<std::uint8_t>(bytes.size());
-  // Legacy-encoding terminals give every double-byte character two columns.
-  if (encoding_ == TerminalEncoding::kUtf8 && pair) {
-    glyph.ambiguous = !IsWideEverywhere(DecodeUtf8(glyph.view()).code_point);
-  }
+  if (pair) glyph.ambiguous = !IsWideOnEveryTerminal(glyph.view());
   return glyph;
+}
+
+// A double-byte character's width on a UTF-8 terminal is that of its Unicode form.
+// A native Shift_JIS or EUC-JP terminal gives it two columns, but the usual way to
+// run one is a bridge (luit) in front of a UTF-8 terminal, which decodes plain
+// JIS X 0208 (81 7C is U+2212 MINUS SIGN there) and passes codes beyond it (NEC and
+// IBM extensions) as something of any width: wide there means wide in both forms.
+bool OutputTranslator::IsWideOnEveryTerminal(std::string_view sent) {
+  if (encoding_ == TerminalEncoding::kUtf8) return IsWideEverywhere(DecodeUtf8(sent).code_point);
+  return native_to_unicode_.Convert(sent, scratch_) && IsWideEverywhere(DecodeUtf8(scratch_).code_point) &&
+         plain_to_unicode_.Convert(sent, scratch_) && IsWideEverywhere(DecodeUtf8(scratch_).code_point);
 }
 
 void OutputTranslator::Echo(std::uint8_t key, std::string& out) {

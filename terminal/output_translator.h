@@ -5,10 +5,11 @@
 //   byte whose trail byte comes in a later call is held until it can be joined.
 //   Bytes with no character are shown as "?" (single byte) or "〓" (pair), never raw.
 // - The frame pieces 86 A2 / 86 A4, which no code page has, become full-width
-//   "－" / "｜": two columns on every terminal.
-// - On UTF-8 terminals a double-byte character that terminals disagree on (East
-//   Asian Ambiguous: ☆ ○ ※ → ...) is drawn into a cleared two-column slot and the
-//   cursor is put back behind the slot, so the layout is the same narrow or wide.
+//   "－" / "｜" ("ー" / "｜" in the legacy encodings): two columns on every terminal.
+// - A double-byte character that terminals disagree on (East Asian Ambiguous:
+//   ☆ ○ ※ → ...; in the legacy encodings also what a bridge such as luit decodes
+//   to something narrow) is drawn into a cleared two-column slot and the cursor is
+//   put back behind the slot, so the layout is the same narrow or wide.
 // - ESC [2J is followed by ESC [H: the screens expect the cursor home after a clear.
 // - Every attribute selection gets a reset in front (ESC [0;...m), so it replaces
 //   the one before it instead of adding to it.
@@ -61,10 +62,13 @@ class OutputTranslator {
   // let go either way.
   bool JoinHeldLead(std::uint8_t& held, std::uint8_t byte, std::string& out);
   const Glyph& GlyphFor(std::uint16_t code);
+  bool IsWideOnEveryTerminal(std::string_view sent);
   void DropEchoLead() { echo_lead_ = 0; }
 
   TerminalEncoding encoding_;
   IconvConverter to_terminal_;
+  IconvConverter native_to_unicode_;  // the terminal's bytes as its own encoding reads them
+  IconvConverter plain_to_unicode_;   // ... and as plain JIS X 0208 reads them
   std::array<std::unique_ptr<GlyphPage>, 256> glyph_pages_;
   std::string scratch_;
   std::string escape_;           // an escape sequence still being collected

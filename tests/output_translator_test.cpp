@@ -96,16 +96,40 @@ TEST(OutputTranslator, RestoreSequenceUndoesAutowrapAndCursorChanges) {
   EXPECT_EQ(translator.RestoreSequence(), "");
 }
 
-TEST(OutputTranslatorLegacy, ShiftJisTerminalGetsCp932WithFramePiecesAndNoSlots) {
-  EXPECT_EQ(Translate("\x92\x5f\x81\x99\x86\xa2\x86\xa4\xb1", TerminalEncoding::kShiftJis),
-            "\x92\x5f\x81\x99\x81\x7c\x81\x62\xb1");
+// Legacy encodings: the terminal's own bytes; a double-byte character goes into the
+// two-column slot unless its Unicode form is wide both as CP932 (or EUC-JP-MS) reads
+// it and as plain JIS X 0208 (glibc's SHIFT_JIS, EUC-JP; luit) reads it.
+struct LegacyCase {
+  const char* name;
+  std::string in;
+  std::string shift_jis;
+  std::string euc_jp;
+};
+
+class LegacyOutput : public testing::TestWithParam<LegacyCase> {};
+
+TEST_P(LegacyOutput, Translates) {
+  EXPECT_EQ(Translate(GetParam().in, TerminalEncoding::kShiftJis), GetParam().shift_jis);
+  EXPECT_EQ(Translate(GetParam().in, TerminalEncoding::kEucJp), GetParam().euc_jp);
 }
 
-TEST(OutputTranslatorLegacy, EucJpTerminalGetsEucJp) {
-  // 胆 ☆ － ｜ ｱ in EUC-JP; double-byte characters are two columns there already.
-  EXPECT_EQ(Translate("\x92\x5f\x81\x99\x86\xa2\x86\xa4\xb1", TerminalEncoding::kEucJp),
-            "\xc3\xc0\xa1\xf9\xa1\xdd\xa1\xc3\x8e\xb1");
-}
+std::string Slot(const std::string& glyph) { return kSlot + glyph + kSlotEnd; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LegacyOutput,
+    testing::Values(
+        LegacyCase{"KanjiAndKana", "\x92\x5f\x82\xa0\xb1", "\x92\x5f\x82\xa0\xb1", "\xc3\xc0\xa4\xa2\x8e\xb1"},
+        LegacyCase{"FramePiecesAreWideInBothReadings", "\x86\xa2\x86\xa4", "\x81\x5b\x81\x62", "\xa1\xbc\xa1\xc3"},
+        LegacyCase{"AmbiguousStar", "\x81\x99", Slot("\x81\x99"), Slot("\xa1\xf9")},
+        LegacyCase{"MinusSignInPlainJis", "\x81\x7c", Slot("\x81\x7c"), Slot("\xa1\xdd")},
+        LegacyCase{"CentSignInPlainJis", "\x81\x91", Slot("\x81\x91"), Slot("\xa1\xf1")},
+        LegacyCase{"FullWidthBackslashIsWideInBoth", "\x81\x5f", "\x81\x5f", "\xa1\xc0"},
+        LegacyCase{"NecCircledDigitIsNoJisX0208", "\x87\x40", Slot("\x87\x40"), Slot("\xad\xa1")},
+        // An NEC-selected IBM extension kanji, sent as CP932's own code for it (FA 5C):
+        // no plain Shift_JIS form; EUC-JP reads it as JIS X 0212.
+        LegacyCase{"IbmKanji", "\xed\x40", Slot("\xfa\x5c"), "\x8f\xd4\xe3"},
+        LegacyCase{"PairWithNoCharacterShowsGeta", "\x85\x40", "\x81\xac", "\xa2\xae"}),
+    [](const testing::TestParamInfo<LegacyCase>& param_info) { return std::string(param_info.param.name); });
 
 // --- echo -----------------------------------------------------------------------------------
 

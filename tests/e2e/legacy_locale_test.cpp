@@ -22,8 +22,8 @@ struct LegacyLocale {
   const char* name;      // the locale as LC_ALL names it
   const char* charmap;   // localedef's character map
   const char* iconv;     // the same encoding for the test's own conversion
-  std::string frame_h;   // the horizontal frame piece in that encoding (－)
-  std::string star;      // ☆, drawn as it is: double-byte characters are two columns there
+  std::string frame_h;   // the horizontal frame piece in that encoding (ー)
+  std::string star;      // ☆, in the two-column slot: ambiguous behind a bridge such as luit
   std::string full_width_one;  // a typed "１"
   std::string kana;            // a typed half-width "ｱ"
 };
@@ -82,7 +82,8 @@ TEST_P(E2ELegacyLocale, ScreensAndKeysUseTheLocalesEncoding) {
   const std::string prompt = ContentLines("main-menu.txt", "main_menu.prompt").at(0);
   EXPECT_EQ(Count(out, Convert(prompt, l.iconv)), 4) << "four displays of the main menu";
   EXPECT_NE(out.find(l.frame_h), std::string::npos);
-  EXPECT_NE(out.find(l.star + l.frame_h), std::string::npos) << "no two-column slot needed here";
+  EXPECT_NE(out.find("  \x1b" "7\x1b[2D" + l.star + "\x1b" "8" + l.frame_h), std::string::npos)
+      << "the corner in the two-column slot, the piece wide in every reading";
   EXPECT_EQ(out.find("\xef\xbc\x8d"), std::string::npos) << "no UTF-8 reaches this terminal";
   const std::string closing = ContentLines("closing.txt", "closing.note").at(0);
   EXPECT_NE(out.find(Convert(closing.substr(0, closing.size() - 1), l.iconv)), std::string::npos);
@@ -90,8 +91,8 @@ TEST_P(E2ELegacyLocale, ScreensAndKeysUseTheLocalesEncoding) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, E2ELegacyLocale,
-    testing::Values(LegacyLocale{"ja_JP.SJIS", "SHIFT_JIS", "CP932", "\x81\x7c", "\x81\x99", "\x82\x50", "\xb1"},
-                    LegacyLocale{"ja_JP.EUC-JP", "EUC-JP", "EUC-JP-MS", "\xa1\xdd", "\xa1\xf9", "\xa3\xb1", "\x8e\xb1"}),
+    testing::Values(LegacyLocale{"ja_JP.SJIS", "SHIFT_JIS", "CP932", "\x81\x5b", "\x81\x99", "\x82\x50", "\xb1"},
+                    LegacyLocale{"ja_JP.EUC-JP", "EUC-JP", "EUC-JP-MS", "\xa1\xbc", "\xa1\xf9", "\xa3\xb1", "\x8e\xb1"}),
     [](const testing::TestParamInfo<LegacyLocale>& param_info) { return std::string(param_info.param.charmap == std::string("EUC-JP") ? "EucJp" : "ShiftJis"); });
 
 }  // namespace

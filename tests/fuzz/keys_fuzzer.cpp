@@ -24,12 +24,10 @@ std::string DecodeWhole(const fuzz::FuzzInput& input) {
 }
 
 // One piece of an echo: CR, printable ASCII, a character of the terminal's
-// encoding; on UTF-8 terminals a whole, printable character or the adapter's
-// two-column slot. Returns its length.
+// encoding (on UTF-8 terminals a whole, printable one), or the adapter's two-column
+// slot. Returns its length.
 std::size_t EchoPieceLength(std::string_view echo, std::size_t at, bool utf8) {
-  if (utf8) {
-    if (const std::size_t slot = fuzz::SlotLength(echo, at)) return slot;
-  }
+  if (const std::size_t slot = fuzz::SlotLength(echo, at, utf8)) return slot;
   const auto b = static_cast<unsigned char>(echo[at]);
   if (b == '\r' || (b >= 0x20 && b < 0x7F)) return 1;
   if (b < 0x20 || b == 0x7F) fuzz::FailAt("a control byte in an echo", echo, at);

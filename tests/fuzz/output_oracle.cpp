@@ -32,9 +32,7 @@ class TranslationCheck {
  private:
   std::size_t Token(std::size_t at) {
     const auto b = static_cast<unsigned char>(out_[at]);
-    if (utf8_) {
-      if (const std::size_t slot = SlotLength(out_, at)) return slot;
-    }
+    if (const std::size_t slot = SlotLength(out_, at, utf8_)) return slot;
     if (b == kEsc) return Sequence(at);
     if (b == 7 || b == '\r' || b == '\n') {
       if (!MatchInStream(out_.substr(at, 1))) FailAt("a BEL, CR or LF that was not in the stream", out_, at);

@@ -31,9 +31,21 @@ std::size_t EscapeSequenceLength(std::string_view s, std::size_t at) {
   return final ? i + 1 - at : 0;
 }
 
-std::size_t SlotLength(std::string_view s, std::size_t at) {
+std::size_t SlotLength(std::string_view s, std::size_t at, bool utf8) {
   if (s.substr(at, kSlotOpen.size()) != kSlotOpen) return 0;
   const std::size_t glyph_at = at + kSlotOpen.size();
+  if (!utf8) {
+    // A Shift_JIS or EUC-JP pair, or an EUC-JP JIS X 0212 triple: high bytes only.
+    for (std::size_t glyph = 2; glyph <= 3; ++glyph) {
+      if (glyph_at + glyph > s.size()) break;
+      bool high = At(s, glyph_at) >= 0x80;
+      for (std::size_t i = 1; i < glyph; ++i) high = high && At(s, glyph_at + i) >= 0x40 && At(s, glyph_at + i) != 0x7F;
+      if (high && s.substr(glyph_at + glyph, kSlotClose.size()) == kSlotClose) {
+        return kSlotOpen.size() + glyph + kSlotClose.size();
+      }
+    }
+    return 0;
+  }
   const terminal::Utf8Char glyph = terminal::DecodeUtf8(s.substr(glyph_at));
   if (glyph.length == 0 || glyph.code_point < 0x80 || IsControlCodePoint(glyph.code_point)) return 0;
   if (s.substr(glyph_at + glyph.length, kSlotClose.size()) != kSlotClose) return 0;

@@ -15,8 +15,9 @@ constexpr bool IsControlCodePoint(char32_t cp) { return cp < 0x20 || (cp >= 0x7F
 std::size_t EscapeSequenceLength(std::string_view s, std::size_t at);
 
 // Length of the adapter's own two-column slot at `at` ("  " ESC 7 ESC [2D, one
-// non-ASCII printable character, ESC 8), 0 if there is none.
-std::size_t SlotLength(std::string_view s, std::size_t at);
+// non-ASCII printable character, ESC 8), 0 if there is none. In the legacy
+// encodings (utf8 false) the character is a double-byte (or EUC-JP three-byte) one.
+std::size_t SlotLength(std::string_view s, std::size_t at, bool utf8);
 
 // Whether every character and sequence in `s` is whole: what one call gives the
 // terminal must not end in the middle of either.

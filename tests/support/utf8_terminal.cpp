@@ -9,10 +9,13 @@
 namespace testing_support {
 namespace {
 
-// The ambiguous characters the program's texts and frames use, by code point.
+// The ambiguous characters the program's texts and frames use, by code point, and
+// those a bridge decoding plain JIS X 0208 turns some of them into (− ― ‖), and the
+// replacement character.
 bool IsAmbiguous(char32_t ch) {
   switch (ch) {
     case U'☆': case U'○': case U'※': case U'→': case U'─': case U'①': case U'…': case U'×': return true;
+    case U'−': case U'―': case U'‖': case U'\uFFFD': return true;
     default: return false;
   }
 }
@@ -28,6 +31,7 @@ int GlibcWidth(char32_t ch) {
 }  // namespace
 
 int Utf8Terminal::Width(char32_t ch) const {
+  if (native_legacy_) return ch < 0x80 || (ch >= 0xFF61 && ch <= 0xFF9F) ? 1 : 2;
   if (IsAmbiguous(ch)) return ambiguous_width_;
   return GlibcWidth(ch) == 2 ? 2 : 1;
 }

@@ -1,7 +1,9 @@
 // A small model of a today's UTF-8 terminal for the adapter's output, with a
 // switch for how it draws East Asian Ambiguous characters (one column or two),
 // as xterm's cjkWidth or GNU screen's cjkwidth do. libvterm can only draw them
-// narrow, so the wide case is checked here.
+// narrow, so the wide case is checked here. NativeLegacy() models a Shift_JIS or
+// EUC-JP terminal whose output was read back into UTF-8: there every character but
+// ASCII and half-width katakana takes two columns.
 #pragma once
 
 #include <array>
@@ -16,6 +18,11 @@ class Utf8Terminal {
   static constexpr int kCols = 80;
 
   explicit Utf8Terminal(int ambiguous_width) : ambiguous_width_(ambiguous_width) {}
+  static Utf8Terminal NativeLegacy() {
+    Utf8Terminal terminal(2);
+    terminal.native_legacy_ = true;
+    return terminal;
+  }
 
   void Feed(std::string_view bytes);
 
@@ -36,6 +43,7 @@ class Utf8Terminal {
   void Sequence(char final_byte, const std::string& params);
 
   int ambiguous_width_;
+  bool native_legacy_ = false;
   std::array<Cell, kRows * kCols> cells_{};
   int row_ = 1, col_ = 1, saved_row_ = 1, saved_col_ = 1;
   std::string escape_;
