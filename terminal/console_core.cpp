@@ -40,7 +40,13 @@ std::uint8_t ConsoleCore::ReadKey() {
 void ConsoleCore::FillKeys() {
   keys_.clear();
   next_key_ = 0;
-  while (keys_.empty()) {
+  // Keys go to the screens only once no escape sequence is held, so the time for
+  // its rest runs from its arrival, not from whenever the next key is read.
+  while (keys_.empty() || decoder_.HoldsEscapePrefix()) {
+    if (decoder_.HoldsEscapePrefix() && !platform_->WaitForInput(kEscapeSequenceWait)) {
+      decoder_.Timeout(keys_);
+      continue;
+    }
     input_.clear();
     if (!platform_->ReadInput(input_)) {
       decoder_.Finish(keys_);  // the last, cut-off character still counts as a key

@@ -215,6 +215,52 @@ TEST_P(E2EKnowledgeCheck, ResultScreenShowsTheScoreChartAndAdvice) {
   }
 }
 
+const std::string& AnswerPromptText() {
+  static const std::string prompt = ContentLines("quiz-prompts.txt", "quiz.answer_prompt").at(1);
+  return prompt;
+}
+
+// Arrow, function and editing keys are one wrong key each at the items: a bell and
+// the item again, and the score counts only the answers typed.
+TEST(E2EKeySequences, OneWrongKeyEachAtTheItemsAndTheScoreUntouched) {
+  PtySession s;
+  ASSERT_TRUE(WaitForMainMenu(s));
+  s.SendKeys("2a");
+  ASSERT_TRUE(s.WaitUntil([&] { return TextMatches(s, 17, 25, AnswerPromptText()); }, kRunTimeout))
+      << s.ScreenDump();
+  EXPECT_EQ(s.BellCount(), 1);  // item 1's own bell
+
+  // A lone Esc, on its own: rejected once when nothing follows it in time.
+  std::size_t mark = s.Output().size();
+  s.SendKeys("\x1b");
+  ASSERT_TRUE(s.WaitUntil([&] { return s.OutputSince(mark).find(kEraseDisplay) != std::string_view::npos &&
+                                       TextMatches(s, 17, 25, AnswerPromptText()); },
+                          kRunTimeout))
+      << s.ScreenDump();
+  s.Settle(Millis(300));
+  EXPECT_EQ(s.BellCount(), 3) << "the rejection's bell and item 1's again";
+
+  // Item 1: F5, Home and Alt+1, each a bell and item 1 again with its bell, then 1.
+  std::string keys = "\x1b[15~" "\x1b[1~" "\x1b" "1" "1";
+  int bells = 3 * 2;
+  // Item 2: an arrow at the next-question prompt (a bell, the prompt again), Enter,
+  // F1 at the answer (a bell, the item from its prompt: a bell), Enter, then 0.
+  keys += "\x1b[A" "\r" "\x1bOP" "\r" "0";
+  bells += 4;
+  for (int item = 3; item <= 20; ++item) keys += "\r1";
+  bells += 18 + 1;  // the next-question prompts and the result screen
+  const int bells_before = s.BellCount();
+  mark = s.Output().size();
+  s.SendKeys(keys);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.OutputSince(mark).find(kEraseDisplay) != std::string_view::npos &&
+                                       ResultShown(s); },
+                          kRunTimeout))
+      << s.ScreenDump();
+  s.Settle(Millis(100));
+  EXPECT_EQ(s.BellCount() - bells_before, bells);
+  ExpectResultScreen(s, 19);  // items 1 and 3 to 20 answered 1
+}
+
 INSTANTIATE_TEST_SUITE_P(Scores, E2EKnowledgeCheck,
                          testing::Values(ResultCase{0, false, 't'}, ResultCase{2, false, 'w'},
                                          ResultCase{11, true, 'w'}, ResultCase{16, false, 't'},

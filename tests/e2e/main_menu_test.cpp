@@ -70,8 +70,12 @@ struct WrongKey {
 TEST(E2EMainMenu, WrongKeysRingTheBellAndRedrawTheMenu) {
   const std::vector<WrongKey> keys = {
       {"letter", "x", 1},          {"digit 5", "5", 1},       {"digit 0", "0", 1}, {"upper case", "A", 1},
-      {"space", " ", 1},           {"Enter", "\r", 1},        {"Escape", "\x1b", 1},
+      {"space", " ", 1},           {"Enter", "\r", 1},        {"lone Escape", "\x1b", 1},
       {"full-width digit 1", "１", 2},  // two Shift_JIS bytes, two keys
+      // A key that sends an escape sequence is one key, whatever digits it holds.
+      {"F5", "\x1b[15~", 1},        {"Home", "\x1b[1~", 1},    {"arrow up", "\x1b[A", 1},
+      {"F1", "\x1bOP", 1},          {"Ctrl+Left", "\x1b[1;5D", 1},
+      {"Alt+1", "\x1b" "1", 1},
   };
   PtySession s;
   ASSERT_TRUE(WaitForMainMenu(s));
