@@ -25,7 +25,8 @@ DWORD Milliseconds(std::chrono::nanoseconds span) {
 
 // The system timer ticks every 15.6 ms unless asked for finer: without this a 5 ms
 // pacing step would sleep three times as long.
-WindowsPlatform::WindowsPlatform(void* in, void* out) : in_(in), out_(out), input_is_console_(IsConsole(in)) {
+WindowsPlatform::WindowsPlatform(void* in, void* out)
+    : in_(in), out_(out), input_is_console_(IsConsole(in)), input_is_pipe_(GetFileType(in) == FILE_TYPE_PIPE) {
   timeBeginPeriod(kTimerPeriodMs);
 }
 
@@ -52,9 +53,9 @@ bool WindowsPlatform::ReadKeyEvents(std::string& bytes) {
   for (DWORD i = 0; i < got; ++i) {
     if (records[i].EventType != KEY_EVENT) continue;
     const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
-    const char16_t unit =
-        TypedUnit(key.bKeyDown != 0, key.wVirtualKeyCode, static_cast<char16_t>(key.uChar.UnicodeChar));
-    if (unit != 0) event_text_.Add(unit, key.wRepeatCount, bytes);
+    event_text_.AddEvent({key.bKeyDown != 0, key.wVirtualKeyCode, static_cast<char16_t>(key.uChar.UnicodeChar),
+                          key.wRepeatCount, key.dwControlKeyState},
+                         bytes);
   }
   return true;
 }
@@ -69,8 +70,16 @@ bool WindowsPlatform::ReadBytes(std::string& bytes) {
 }
 
 bool WindowsPlatform::WaitForInput(std::chrono::nanoseconds limit) {
-  if (!input_is_console_) return true;  // a pipe or a file has its bytes, or its end, at once
-  return WaitForSingleObject(in_, Milliseconds(limit)) == WAIT_OBJECT_0;
+  if (input_is_console_) return WaitForSingleObject(in_, Milliseconds(limit)) == WAIT_OBJECT_0;
+  if (!input_is_pipe_) return true;  // a file has its bytes, or its end, at once
+  // An anonymous pipe has nothing to wait on: look every millisecond.
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(in_, nullptr, 0, nullptr, &available, nullptr) || available > 0) return true;  // or its end
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    Sleep(1);
+  }
 }
 
 void WindowsPlatform::SleepUntil(std::chrono::steady_clock::time_point deadline) {

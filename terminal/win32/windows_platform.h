@@ -28,6 +28,7 @@ class WindowsPlatform : public ConsolePlatform {
   void* in_;
   void* out_;
   bool input_is_console_;
+  bool input_is_pipe_;
   KeyEventText event_text_;
 };
 

@@ -241,7 +241,7 @@ TEST(E2EKeySequences, OneWrongKeyEachAtTheItemsAndTheScoreUntouched) {
   EXPECT_EQ(s.BellCount(), 3) << "the rejection's bell and item 1's again";
 
   // Item 1: F5, Home and Alt+1, each a bell and item 1 again with its bell, then 1.
-  std::string keys = "\x1b[15~" "\x1b[1~" "\x1b" "1" "1";
+  std::string keys = "\x1b[15~" "\x1b[H" "\x1b" "1" "1";
   int bells = 3 * 2;
   // Item 2: an arrow at the next-question prompt (a bell, the prompt again), Enter,
   // F1 at the answer (a bell, the item from its prompt: a bell), Enter, then 0.

@@ -67,16 +67,8 @@ struct WrongKey {
   int bells;  // one per byte the key delivers in Shift_JIS
 };
 
-TEST(E2EMainMenu, WrongKeysRingTheBellAndRedrawTheMenu) {
-  const std::vector<WrongKey> keys = {
-      {"letter", "x", 1},          {"digit 5", "5", 1},       {"digit 0", "0", 1}, {"upper case", "A", 1},
-      {"space", " ", 1},           {"Enter", "\r", 1},        {"lone Escape", "\x1b", 1},
-      {"full-width digit 1", "１", 2},  // two Shift_JIS bytes, two keys
-      // A key that sends an escape sequence is one key, whatever digits it holds.
-      {"F5", "\x1b[15~", 1},        {"Home", "\x1b[1~", 1},    {"arrow up", "\x1b[A", 1},
-      {"F1", "\x1bOP", 1},          {"Ctrl+Left", "\x1b[1;5D", 1},
-      {"Alt+1", "\x1b" "1", 1},
-  };
+// Each key in turn at the main menu: its bells, then the menu again, unechoed.
+void ExpectWrongKeys(const std::vector<WrongKey>& keys) {
   PtySession s;
   ASSERT_TRUE(WaitForMainMenu(s));
   for (const WrongKey& key : keys) {
@@ -101,6 +93,29 @@ TEST(E2EMainMenu, WrongKeysRingTheBellAndRedrawTheMenu) {
     EXPECT_FALSE(echoed) << "the menu reads its key without echo";
   }
   EXPECT_TRUE(s.Running());
+}
+
+TEST(E2EMainMenu, WrongKeysRingTheBellAndRedrawTheMenu) {
+  ExpectWrongKeys({
+      {"letter", "x", 1},          {"digit 5", "5", 1},       {"digit 0", "0", 1}, {"upper case", "A", 1},
+      {"space", " ", 1},           {"Enter", "\r", 1},        {"lone Escape", "\x1b", 1},
+      {"full-width digit 1", "１", 2},  // two Shift_JIS bytes, two keys
+      // A key that sends an escape sequence is one key, whatever digits it holds.
+      {"F5", "\x1b[15~", 1},        {"F1", "\x1bOP", 1},       {"arrow up", "\x1b[A", 1},
+      {"Home", "\x1b[H", 1},        {"Ctrl+Left", "\x1b[1;5D", 1},
+      {"Alt+1", "\x1b" "1", 1},
+  });
+}
+
+// Keys as terminals other than xterm send them (tmux and screen, the Linux
+// console, rxvt): one wrong key each all the same.
+TEST(E2EMainMenu, OtherTerminalsKeySequencesAreOneWrongKeyEach) {
+  ExpectWrongKeys({
+      {"Home (tmux)", "\x1b[1~", 1},
+      {"End (tmux)", "\x1b[4~", 1},
+      {"F1 (Linux console)", "\x1b[[A", 1},
+      {"Shift+Delete (rxvt)", "\x1b[3$", 1},
+  });
 }
 
 TEST(E2EMainMenu, Key4ShowsTheClosingNoteAndEndsWithStatus0) {

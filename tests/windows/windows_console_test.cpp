@@ -77,6 +77,19 @@ TEST(WindowsConsolePipes, KeysFromAPipeAreUtf8AsTheOutputIs) {
   EXPECT_THROW(con.ReadKey(), screen::InputClosed);
 }
 
+TEST(WindowsConsolePipes, AnEscWithNothingAfterItIsTheEscKeyInTime) {
+  Pipe keys, screen;
+  keys.Put("x\x1b");
+  WindowsConsole con(keys.read(), screen.write(), 0ns, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(con.ReadKey(), 'x');
+  EXPECT_EQ(con.ReadKey(), 0x1b);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "the pipe stays open: only the wait can end it";
+  keys.Put("\x1b[15~1");
+  EXPECT_EQ(con.ReadKey(), '?');
+  EXPECT_EQ(con.ReadKey(), '1');
+}
+
 TEST(WindowsConsolePipes, EchoShowsOnlyPrintableKeys) {
   Pipe keys, screen;
   keys.Put("x");
@@ -215,6 +228,15 @@ TEST_F(OwnConsole, KeyEventsBecomeShiftJisKeys) {
   std::string got;
   for (int i = 0; i < 5; ++i) got += static_cast<char>(con.ReadKey());
   EXPECT_EQ(got, "1\x82\x50?\r") << "releases and the shift key add nothing; the emoji has no Shift_JIS form";
+}
+
+TEST_F(OwnConsole, ArrowAndFunctionKeysAreOneKeyEach) {
+  ConsoleModes modes(in_, out_);
+  WindowsConsole con(in_, out_, 0ns, &modes);
+  Type({{VK_F5, 0}, {VK_UP, 0}, {VK_HOME, 0}, {'1', L'1'}});
+  std::string got;
+  for (int i = 0; i < 4; ++i) got += static_cast<char>(con.ReadKey());
+  EXPECT_EQ(got, "???1");
 }
 
 TEST_F(OwnConsole, AltNumpadGivesItsCharacterOnTheRelease) {
