@@ -2,8 +2,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <clocale>
-
 #include "app/screen_map.h"
 #include "terminal/posix/terminal_console.h"
 #include "terminal/pace_step.h"
@@ -12,7 +10,6 @@
 int main() {
   // With no output at all there is nothing to show: end before touching the terminal.
   if (fcntl(STDOUT_FILENO, F_GETFL) == -1) return 1;
-  std::setlocale(LC_CTYPE, "");
   const terminal::TerminalEncoding encoding = terminal::EncodingFromLocale();
 
   terminal::TerminalModes modes(STDIN_FILENO, STDOUT_FILENO);

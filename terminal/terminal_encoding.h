@@ -11,7 +11,18 @@ enum class TerminalEncoding { kUtf8, kShiftJis, kEucJp };
 // encoding; UTF-8, and C/POSIX/ASCII (in practice a UTF-8 terminal), get UTF-8.
 TerminalEncoding EncodingForCodeset(std::string_view codeset);
 
-// Reads the codeset of the current LC_CTYPE (after setlocale).
+// From a locale's name, for a locale that is not installed: the codeset between
+// the '.' and any '@' ("ja_JP.SJIS", "ja_JP.eucjp@x"); "ja_JP.EUC" is EUC-JP as
+// vim reads it. A name without a codeset gives UTF-8.
+TerminalEncoding EncodingForLocaleName(std::string_view name);
+
+// The name that decides the character type, as POSIX reads the environment: the
+// first non-empty of LC_ALL, LC_CTYPE and LANG (any may be null).
+std::string_view CtypeLocaleName(const char* lc_all, const char* lc_ctype, const char* lang);
+
+// Takes LC_CTYPE from the environment and gives its encoding: the installed
+// locale's codeset, or, when the locale named is not installed, the codeset its
+// name gives (a Shift_JIS terminal with no Shift_JIS locale still gets Shift_JIS).
 TerminalEncoding EncodingFromLocale();
 
 // The iconv name the terminal's bytes are converted to and from.

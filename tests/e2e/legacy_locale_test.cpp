@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "../support/sjis.h"
+#include "pty_session.h"
 #include "screen_checks.h"
 
 namespace e2e {
@@ -94,6 +96,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LegacyLocale{"ja_JP.SJIS", "SHIFT_JIS", "CP932", "\x81\x5b", "\x81\x99", "\x82\x50", "\xb1"},
                     LegacyLocale{"ja_JP.EUC-JP", "EUC-JP", "EUC-JP-MS", "\xa1\xbc", "\xa1\xf9", "\xa3\xb1", "\x8e\xb1"}),
     [](const testing::TestParamInfo<LegacyLocale>& param_info) { return std::string(param_info.param.charmap == std::string("EUC-JP") ? "EucJp" : "ShiftJis"); });
+
+// A Shift_JIS terminal on a system without the Shift_JIS locale (LOCPATH names an
+// empty directory, so no locale is installed): the name in LANG still gives the
+// terminal Shift_JIS, on the screen and for typed keys.
+TEST(E2ELocaleNotInstalled, LangNamingShiftJisGivesShiftJis) {
+  const fs::path empty = fs::temp_directory_path() / ("soramine-no-locales-" + std::to_string(getpid()));
+  fs::create_directories(empty);
+  PtySession s(InputKind::kTerminal, {"/usr/bin/env", "LOCPATH=" + empty.string(), "LANG=ja_JP.SJIS", SORAMINE_BINARY});
+  const std::string prompt = Convert(ContentLines("main-menu.txt", "main_menu.prompt").at(0), "CP932");
+  const auto menus = [&] { return Count(s.Output(), prompt); };
+  EXPECT_TRUE(s.WaitUntil([&] { return menus() == 1; }, kStartTimeout)) << "the menu in Shift_JIS";
+  EXPECT_EQ(s.Output().find("\xef\xbc\x8d"), std::string::npos) << "no UTF-8 reaches this terminal";
+  s.SendKeys("\x82\x50");  // a full-width 1 in Shift_JIS: two wrong keys
+  EXPECT_TRUE(s.WaitUntil([&] { return menus() == 3 && s.BellCount() == 2; }, kScreenTimeout));
+  s.SendKeys("4");
+  const std::optional<int> status = s.WaitExit(kExitTimeout);
+  EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status);
+  fs::remove_all(empty);
+}
 
 }  // namespace
 }  // namespace e2e
