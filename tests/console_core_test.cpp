@@ -4,9 +4,12 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "screen/console.h"
 #include "terminal/console_core.h"
 
 namespace terminal {
@@ -68,6 +71,69 @@ INSTANTIATE_TEST_SUITE_P(Stalls, PacedSteps,
                                          StallCase{"ABrowserFrame", milliseconds{17}, true},
                                          StallCase{"LongerThanAPersonOverlooks", milliseconds{150}, false}),
                          [](const testing::TestParamInfo<StallCase>& param_info) { return std::string(param_info.param.name); });
+
+// Input in pieces, each either there within the wait for an escape sequence's rest
+// or not; records every wait asked for.
+struct Piece {
+  std::string bytes;
+  bool in_time;
+};
+
+class ScriptedInput : public ConsolePlatform {
+ public:
+  ScriptedInput(std::vector<Piece> pieces, std::vector<std::chrono::nanoseconds>& waits)
+      : pieces_(std::move(pieces)), waits_(waits) {}
+
+  void WriteAll(std::string_view) override {}
+  bool ReadInput(std::string& bytes) override {
+    if (next_ == pieces_.size()) return false;
+    bytes += pieces_[next_++].bytes;
+    return true;
+  }
+  bool WaitForInput(std::chrono::nanoseconds limit) override {
+    waits_.push_back(limit);
+    return next_ < pieces_.size() && pieces_[next_].in_time;
+  }
+  void SleepUntil(Clock::time_point) override {}
+
+ private:
+  std::vector<Piece> pieces_;
+  std::size_t next_ = 0;
+  std::vector<std::chrono::nanoseconds>& waits_;
+};
+
+struct WaitCase {
+  const char* name;
+  std::vector<Piece> pieces;
+  std::string keys;
+  std::size_t waits;  // how often the core waited for the rest of a sequence
+};
+
+class EscapeWait : public testing::TestWithParam<WaitCase> {};
+
+TEST_P(EscapeWait, SettlesEveryHeldSequenceBeforeAKeyGoesOut) {
+  const WaitCase& c = GetParam();
+  std::vector<std::chrono::nanoseconds> waits;
+  ConsoleCore core(std::make_unique<ScriptedInput>(c.pieces, waits), TerminalEncoding::kUtf8, milliseconds{0},
+                   nullptr);
+  std::string keys;
+  try {
+    for (;;) keys += static_cast<char>(core.ReadKey());
+  } catch (const screen::InputClosed&) {
+  }
+  EXPECT_EQ(keys, c.keys);
+  EXPECT_EQ(waits.size(), c.waits);
+  for (const auto wait : waits) EXPECT_EQ(wait, kEscapeSequenceWait);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EscapeWait,
+    testing::Values(WaitCase{"WholeSequenceNeedsNoWait", {{"\x1b[15~1", true}}, "?1", 0},
+                    WaitCase{"RestInTime", {{"\x1b[1", true}, {"5~", true}, {"1", true}}, "?1", 1},
+                    WaitCase{"LoneEscThenAKeyLate", {{"x\x1b", true}, {"1", false}}, "x\x1b" "1", 1},
+                    WaitCase{"AltKeyInTime", {{"\x1b", true}, {"1", true}}, "?", 1},
+                    WaitCase{"EscAtTheEnd", {{"\x1b", true}}, "\x1b", 1}),
+    [](const testing::TestParamInfo<WaitCase>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace terminal
