@@ -1,7 +1,7 @@
 // The page's figures for BENCHMARKS.md, in headless chromium on the loopback
 // address (run by scripts/bench after scripts/web):
 //   bytes of the site (wasm, JavaScript, CSS, HTML; plain and gzip -9)
-//   navigation to the complete main menu, median of 20 fresh browser contexts
+//   navigation to the complete main menu, median of 20 first and 20 repeat visits
 //   time per paced step of the preface, against 5 ms
 //   the result screen's draw: from the last answer's key to the drawn screen
 // Exit status 1 when a goal is missed.
@@ -103,16 +103,25 @@ const MENU = { menu: [18, trimmed(contentLines('main-menu.txt', 'main_menu.promp
 const PREFACE = { ...MENU, preface: [22, trimmed(contentLines('preface.txt', 'preface.return_hint')[0])] };
 const RESULT = { ...MENU, result: [24, trimmed(contentLines('result.txt', 'result.prompt')[0])] };
 
+// First visits (a fresh browser context each, nothing cached) alternate with
+// repeat visits (one context kept: files and compiled code cached), so both
+// meet the same load on the machine.
 async function navigationTimes(session) {
-  const times = [];
+  const first = [];
+  const repeat = [];
+  const kept = await session.browser.createBrowserContext();
+  await (await openWatched(kept, session.url, MENU)).close();  // fills the cache
   for (let i = 0; i < NAVIGATIONS; i++) {
-    const context = await session.browser.createBrowserContext();
-    const page = await openWatched(context, session.url, MENU);
-    const seen = await until(page, (s) => s.marks.menu, 'the main menu');
-    times.push(seen.marks.menu);  // performance.now() counts from the navigation's start
-    await context.close();
+    for (const [context, times] of [[await session.browser.createBrowserContext(), first], [kept, repeat]]) {
+      const page = await openWatched(context, session.url, MENU);
+      const seen = await until(page, (s) => s.marks.menu, 'the main menu');
+      times.push(seen.marks.menu);  // performance.now() counts from the navigation's start
+      await page.close();
+      if (context !== kept) await context.close();
+    }
   }
-  return times;
+  await kept.close();
+  return { first, repeat };
 }
 
 async function paceRuns(session) {
@@ -166,10 +175,13 @@ try {
   console.log(`${'total'.padEnd(10)} ${kib(bytes.plain).padStart(10)} plain ${kib(bytes.gzip).padStart(10)} gzip -9   goal <= ${kib(GOALS.siteGzipBytes)} gzip`);
   if (bytes.gzip > GOALS.siteGzipBytes) missed.push('site size');
 
-  console.log(`\n== the page: navigation to the complete main menu (${NAVIGATIONS} fresh contexts) ==`);
+  console.log(`\n== the page: navigation to the complete main menu (${NAVIGATIONS} first and ${NAVIGATIONS} repeat visits) ==`);
   const navigations = await navigationTimes(session);
-  const menu = median(navigations);
-  console.log(`median ${menu.toFixed(1)} ms (min ${Math.min(...navigations).toFixed(1)}, max ${Math.max(...navigations).toFixed(1)}), goal <= ${GOALS.menuMs} ms`);
+  const spread = (times) => `median ${median(times).toFixed(1)} ms (min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)})`;
+  const menu = median(navigations.first);
+  console.log(`first visit:  ${spread(navigations.first)}, goal <= ${GOALS.menuMs} ms`);
+  console.log(`repeat visit: ${spread(navigations.repeat)}`);
+  console.log(`load average: ${readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);
   if (menu > GOALS.menuMs) missed.push('main menu time');
 
   console.log(`\n== the page: paced steps of the preface (${PACE_RUNS} prefaces) ==`);

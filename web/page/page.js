@@ -1,9 +1,9 @@
 // The page around the program: an xterm.js terminal of the old console's 80x25
 // cells, the keys, the bell, and the bridge the program's web console talks to
 // (terminal/web/web_platform.cpp): write, wait for input, take input, ended.
-'use strict';
+import { Terminal } from './xterm.js';
 
-(() => {
+{
   const COLUMNS = 80;
   const ROWS = 25;
   const BELL_FLASH_MS = 120;
@@ -26,11 +26,23 @@
   const restartLine = document.getElementById('restart');
   const soundBox = document.getElementById('sound');
 
+  // A first guess at the font size that fills the box, from the font's own
+  // measures, so that fit() below rarely has to draw the grid more than once.
+  function guessFontSize() {
+    const context = document.createElement('canvas').getContext('2d');
+    context.font = `100px ${FONT_FAMILY}`;
+    const m = context.measureText('W');
+    const height = (m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) || 117;
+    const room = screenBox.getBoundingClientRect();
+    const size = 100 * Math.min(room.width / (COLUMNS * m.width), room.height / (ROWS * height));
+    return Number.isFinite(size) && size > 4 ? Math.floor(size * 2) / 2 : 16;
+  }
+
   const terminal = new Terminal({
     cols: COLUMNS,
     rows: ROWS,
     fontFamily: FONT_FAMILY,
-    fontSize: 16,
+    fontSize: guessFontSize(),
     lineHeight: 1,
     theme: THEME,
     screenReaderMode: true,
@@ -148,10 +160,16 @@
     restartLine.textContent = text;
     restartLine.hidden = false;
   }
+  const cannotLoad = (error) => stopped(`プログラムを読み込めませんでした: ${error}`);
   createSoramine({
     soramineHost: host,
+    // The code index.html began to compile at once.
+    instantiateWasm(imports, receive) {
+      window.soramineWasm
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch(cannotLoad);
+      return {};
+    },
     onAbort: () => stopped('プログラムが止まりました。ページを読み込み直してください。'),
-  }).catch((error) => stopped(location.protocol === 'file:'
-    ? 'このページは Web サーバーから開いてください（例: scripts/web --serve）。'
-    : `プログラムを読み込めませんでした: ${error}`));
-})();
+  }).catch(cannotLoad);
+}
