@@ -160,7 +160,7 @@ export function pageSuite(width) {
       await page.close();
     });
 
-    test('a wrong key: one bell, a flash, the menu again; Ctrl-C is the browser\'s, not a key', async () => {
+    test('a wrong key, an arrow key, Escape: one bell each, a flash, the menu again; Ctrl-C is the browser\'s', async () => {
       const page = await openPage(session, width);
       const first = await waitFor(page, menuShown, 'the main menu');
       await type(page, 'x');
@@ -173,6 +173,15 @@ export function pageSuite(width) {
       expectMainMenu(shot);
       assert.ok(!textAt(shot, 18, 49, 'x'), 'the menu reads its key without echo');
 
+      // An arrow key's sequence is one wrong key; a lone Escape too, once the wait for
+      // the rest of a sequence is over.
+      for (const [key, bells] of [['ArrowUp', 2], ['Escape', 3]]) {
+        await page.keyboard.press(key);
+        shot = await waitFor(page, (s) => s.watch.bells === bells && menuShown(s), `the menu after ${key}`);
+        await sleep(150);
+        assert.equal((await snapshot(page)).watch.bells, bells, key);
+      }
+
       await page.evaluate(() => {
         window.soramine.terminal.selectAll();
         document.addEventListener('copy', (event) => { window.copied = event.clipboardData.getData('text/plain'); });
@@ -182,7 +191,7 @@ export function pageSuite(width) {
       await page.keyboard.up('Control');
       await sleep(300);
       const later = await snapshot(page);
-      assert.equal(later.watch.bells, 1, 'Ctrl-C reached the program as a key');
+      assert.equal(later.watch.bells, 3, 'Ctrl-C reached the program as a key');
       assert.equal(later.watch.clears, shot.watch.clears);
       assert.ok((await page.evaluate(() => window.copied || '')).includes(menuPrompt.trim()), 'Ctrl-C copied the selection');
       await page.close();
