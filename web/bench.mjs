@@ -158,7 +158,8 @@ async function resultDraws(session) {
     await quiet(page, 600);  // item 20 drawn, its answer awaited
     await page.keyboard.type('0');
     const seen = await until(page, (s) => s.marks.result, 'the result screen');
-    draws.push(seen.marks.result - seen.keyAt);
+    const written = seen.writes.find((t) => t >= seen.keyAt);  // the program's whole screen, one write
+    draws.push({ total: seen.marks.result - seen.keyAt, program: written - seen.keyAt });
     await page.close();
   }
   return draws;
@@ -194,7 +195,9 @@ try {
 
   console.log(`\n== the page: drawing the result screen (${RESULT_RUNS} whole checks) ==`);
   const draws = await resultDraws(session);
-  console.log(`from the last answer's key to the drawn result screen: ${draws.map((d) => d.toFixed(1)).join(', ')} ms; median ${median(draws).toFixed(1)} ms`);
+  const list = (key) => draws.map((d) => d[key].toFixed(1)).join(', ');
+  console.log(`from the last answer's key to the drawn result screen: ${list('total')} ms; median ${median(draws.map((d) => d.total)).toFixed(1)} ms`);
+  console.log(`of which key to the program's write of the screen: ${list('program')} ms; median ${median(draws.map((d) => d.program)).toFixed(1)} ms`);
 } finally {
   await session.close();
 }
