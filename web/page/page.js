@@ -75,6 +75,40 @@ import { Terminal } from './xterm.js';
   fit();
   if (document.fonts) document.fonts.ready.then(fit);
 
+  // --- Blinking: xterm.js keeps the attribute but draws it steady, so a layer over
+  // the grid covers each blinking cell's glyph with its background half the time. ---
+  const blinkLayer = document.createElement('div');
+  blinkLayer.className = 'soramine-blink';
+  blinkLayer.setAttribute('aria-hidden', 'true');
+  terminal.element.appendChild(blinkLayer);
+  const PALETTE = [THEME.black, THEME.red, THEME.green, THEME.yellow, THEME.blue, THEME.magenta, THEME.cyan, THEME.white];
+  function background(cell) {
+    if (cell.isBgPalette() && cell.getBgColor() < PALETTE.length) return PALETTE[cell.getBgColor()];
+    if (cell.isBgRGB()) return `#${cell.getBgColor().toString(16).padStart(6, '0')}`;
+    return THEME.background;
+  }
+  function drawBlinking() {
+    const grid = terminal.element.querySelector('.xterm-screen');
+    const width = grid.clientWidth / COLUMNS;
+    const height = grid.clientHeight / ROWS;
+    const buffer = terminal.buffer.active;
+    const pieces = [];
+    let cell;
+    for (let y = 0; y < ROWS; y++) {
+      const line = buffer.getLine(buffer.viewportY + y);
+      for (let x = 0; line && x < COLUMNS; x++) {
+        cell = line.getCell(x, cell);
+        if (!cell.isBlink() || cell.getWidth() === 0) continue;
+        const piece = document.createElement('div');
+        piece.style.cssText = `left:${x * width}px;top:${y * height}px;width:${cell.getWidth() * width}px;` +
+          `height:${height}px;background:${background(cell)}`;
+        pieces.push(piece);
+      }
+    }
+    blinkLayer.replaceChildren(...pieces);
+  }
+  terminal.onRender(drawBlinking);
+
   // --- The bell: a flash, and a short tone only when the user asked for sound. ---
   let audio = null;
   function tone() {

@@ -134,6 +134,19 @@ const pressOnScreen = (page, key) => page.click(key === '\r' ? '#keys button.ent
 
 const restartShown = (page) => page.$eval('#restart', (line) => !line.hidden);
 
+// The cells the page's blink layer covers: {row, col, columns, background}.
+const blinkingCells = (page) => page.evaluate(() => {
+  const grid = window.soramine.terminal.element.querySelector('.xterm-screen');
+  const width = grid.clientWidth / 80;
+  const height = grid.clientHeight / 25;
+  return [...document.querySelectorAll('.soramine-blink > div')].map((piece) => ({
+    row: Math.round(piece.offsetTop / height) + 1,
+    col: Math.round(piece.offsetLeft / width) + 1,
+    columns: Math.round(piece.offsetWidth / width),
+    background: getComputedStyle(piece).backgroundColor,
+  }));
+});
+
 export function pageSuite(width) {
   describe(`the page, ambiguous characters ${width}`, () => {
     let session;
@@ -148,6 +161,7 @@ export function pageSuite(width) {
       const page = await openPage(session, width);
       const shot = await waitFor(page, menuShown, 'the main menu');
       expectMainMenu(shot);
+      assert.deepEqual(await blinkingCells(page), []);
       assert.equal(shot.rows[5][5].w, width === 'wide' ? 2 : 1, 'the corner star in this width mode');
       assert.deepEqual(shot.cursor, { row: 18, col: 49 }, 'waiting right after the prompt');
       assert.equal(shot.watch.bells, 0);
@@ -236,6 +250,12 @@ export function pageSuite(width) {
       shot = await snapshot(page);
       expectResult(shot, score);
       assert.equal(shot.watch.bells, script.bells, 'bells over the run');
+      // The bar is drawn blinking: its cells, and only they, in the blink layer.
+      const bar = score - 1;
+      const red = 'rgb(255, 32, 32)';
+      const blue = 'rgb(48, 80, 255)';
+      assert.deepEqual(await blinkingCells(page), Array.from({ length: bar }, (_, i) =>
+        ({ row: 4, col: 41 + i, columns: 1, background: (bar - i) % 2 === 0 ? blue : red })));
 
       // Upper case is no key here: a bell, the prompt again, the screen kept.
       const clears = shot.watch.clears;
@@ -255,6 +275,7 @@ export function pageSuite(width) {
         expectLook(shot, i + 1, 1, consoleColumns(line), { fg: white });
       });
       expectLook(shot, 24, 10, consoleColumns(glossaryHint), { fg: yellow });
+      assert.deepEqual(await blinkingCells(page), [], 'nothing blinks on the glossary');
       await type(page, 'z');
       await waitFor(page, menuShown, 'the main menu after z');
       assert.deepEqual(page.soramineErrors, []);
