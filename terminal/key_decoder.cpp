@@ -41,8 +41,10 @@ void KeyDecoder::EscapeByte(std::uint8_t byte, std::string& keys) {
       } else if (byte == kEsc) {
         keys += kEscapeKey;  // Esc twice: the first one is a key of its own
       } else {
+        // No key sequence starts so: the Esc key, then the byte as a key of its own
+        // (Alt with a key, or Esc and a key typed quickly).
+        keys += kEscapeKey;
         escape_ = Escape::kNone;
-        alt_ = true;  // Alt with a key: ESC and one character, however many bytes it has
         CharacterByte(byte, keys);
       }
       return;
@@ -88,7 +90,7 @@ void KeyDecoder::CharacterByte(std::uint8_t byte, std::string& keys) {
       return;
     }
     pending_.clear();
-    PutKeys(std::string_view(&kUnmappableKey, 1), keys);  // a character cut short
+    keys += kUnmappableKey;  // a character cut short
   }
   if (byte == kEsc) {
     escape_ = Escape::kEsc;
@@ -96,24 +98,13 @@ void KeyDecoder::CharacterByte(std::uint8_t byte, std::string& keys) {
   }
   const std::size_t length = SequenceLength(byte);
   if (length == 1 && byte < 0x80) {
-    const char ascii = static_cast<char>(byte);  // the same in every encoding here
-    PutKeys(std::string_view(&ascii, 1), keys);
+    keys += static_cast<char>(byte);  // the same in every encoding here
   } else if (length == 0) {
-    PutKeys(std::string_view(&kUnmappableKey, 1), keys);
+    keys += kUnmappableKey;
   } else {
     pending_.assign(1, static_cast<char>(byte));
     pending_length_ = length;
     if (length == 1) Complete(keys);
-  }
-}
-
-// The keys of one typed character, or, when it came with Alt, one unmappable key.
-void KeyDecoder::PutKeys(std::string_view character_keys, std::string& keys) {
-  if (alt_) {
-    alt_ = false;
-    keys += kUnmappableKey;
-  } else {
-    keys += character_keys;
   }
 }
 
@@ -144,9 +135,9 @@ bool KeyDecoder::IsContinuation(std::uint8_t byte) const {
 
 void KeyDecoder::Complete(std::string& keys) {
   if (to_sjis_.Convert(pending_, scratch_) && !scratch_.empty()) {
-    PutKeys(scratch_, keys);
+    keys += scratch_;
   } else {
-    PutKeys(std::string_view(&kUnmappableKey, 1), keys);
+    keys += kUnmappableKey;
   }
   pending_.clear();
 }
@@ -155,14 +146,14 @@ void KeyDecoder::Timeout(std::string& keys) {
   if (escape_ == Escape::kEsc) {
     keys += kEscapeKey;  // a lone Esc
   } else if (escape_ != Escape::kNone) {
-    keys += kUnmappableKey;  // Alt with [ or O, or a sequence that never ended
+    keys += kUnmappableKey;  // a sequence that never ended
   }
   escape_ = Escape::kNone;
 }
 
 void KeyDecoder::Finish(std::string& keys) {
   Timeout(keys);
-  if (!pending_.empty()) PutKeys(std::string_view(&kUnmappableKey, 1), keys);
+  if (!pending_.empty()) keys += kUnmappableKey;
   pending_.clear();
 }
 

@@ -1,7 +1,8 @@
 // Turns the bytes a terminal sends for typed keys into Shift_JIS key bytes, one
 // byte per key as the screens expect: a full-width digit becomes two keys. The
 // escape sequence of an arrow, function or editing key is one key that no screen
-// accepts, and so is Alt with a key (ESC and that key). Pure: bytes in, keys out;
+// accepts; ESC followed by anything else is the Esc key and then that key. Pure:
+// bytes in, keys out;
 // the caller says when the time for an unfinished sequence is up.
 #pragma once
 
@@ -57,7 +58,6 @@ class KeyDecoder {
   void EscapeByte(std::uint8_t byte, std::string& keys);
   void EndSequence(std::string& keys);
   void CharacterByte(std::uint8_t byte, std::string& keys);
-  void PutKeys(std::string_view character_keys, std::string& keys);
   std::size_t SequenceLength(std::uint8_t first) const;
   bool IsContinuation(std::uint8_t byte) const;
   void Complete(std::string& keys);
@@ -65,7 +65,6 @@ class KeyDecoder {
   TerminalEncoding encoding_;
   IconvConverter to_sjis_;
   Escape escape_ = Escape::kNone;
-  bool alt_ = false;     // the next character came right after an ESC: Alt with it
   std::string pending_;  // an incomplete multi-byte character
   std::size_t pending_length_ = 0;
   std::string scratch_;

@@ -240,8 +240,9 @@ TEST(E2EKeySequences, OneWrongKeyEachAtTheItemsAndTheScoreUntouched) {
   s.Settle(Millis(300));
   EXPECT_EQ(s.BellCount(), 3) << "the rejection's bell and item 1's again";
 
-  // Item 1: F5, Home and Alt+1, each a bell and item 1 again with its bell, then 1.
-  std::string keys = "\x1b[15~" "\x1b[H" "\x1b" "1" "1";
+  // Item 1: F5, Home and Esc with 1 right behind it (Alt+1): the three are each a
+  // bell and item 1 again with its bell, then the 1 answers.
+  std::string keys = "\x1b[15~" "\x1b[H" "\x1b" "1";
   int bells = 3 * 2;
   // Item 2: an arrow at the next-question prompt (a bell, the prompt again), Enter,
   // F1 at the answer (a bell, the item from its prompt: a bell), Enter, then 0.

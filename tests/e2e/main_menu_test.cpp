@@ -103,7 +103,7 @@ TEST(E2EMainMenu, WrongKeysRingTheBellAndRedrawTheMenu) {
       // A key that sends an escape sequence is one key, whatever digits it holds.
       {"F5", "\x1b[15~", 1},        {"F1", "\x1bOP", 1},       {"arrow up", "\x1b[A", 1},
       {"Home", "\x1b[H", 1},        {"Ctrl+Left", "\x1b[1;5D", 1},
-      {"Alt+1", "\x1b" "1", 1},
+      {"Esc and a letter together (Alt+x)", "\x1b" "x", 2},
   });
 }
 

@@ -150,8 +150,8 @@ struct EventsCase {
 
 class KeyEventKeys : public testing::TestWithParam<EventsCase> {};
 
-// Keys without a character, and Alt with one, reach the screens as one unmappable
-// key each, as from a terminal.
+// Keys without a character reach the screens as one unmappable key each, and Alt
+// with a character as Esc and that character, as from a terminal.
 TEST_P(KeyEventKeys, ReachTheScreens) { EXPECT_EQ(KeysOf(GetParam().events), GetParam().keys); }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,12 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "????1"},
         EventsCase{"HeldArrowRepeats", {Press(kUp, 0, 3)}, "???"},
         EventsCase{"KeyCutsASurrogatePairShort", {Press(0, u'\xD83D'), Press(0x75)}, "??"},
-        EventsCase{"AltDigit", {Press(kAlt, 0, 1, kLeftAlt), Press('1', u'1', 1, kLeftAlt), Press('1', u'1')}, "?1"},
-        EventsCase{"HeldAltKeyRepeats", {Press('X', u'x', 2, kRightAlt)}, "??"},
+        EventsCase{"AltDigit", {Press(kAlt, 0, 1, kLeftAlt), Press('1', u'1', 1, kLeftAlt), Press('1', u'1')}, "\x1b" "1" "1"},
+        EventsCase{"HeldAltKeyRepeats", {Press('X', u'x', 2, kRightAlt)}, "\x1bx\x1bx"},
         EventsCase{"AltGrCharacterIsTyped", {Press('Q', u'@', 1, kRightAlt | kLeftCtrl)}, "@"},
         EventsCase{"AltNumpadCharacterIsTyped", {{false, kAlt, u'\xFF11', 1, kLeftAlt}}, "\x82\x50"},
-        EventsCase{"AltSurrogatePairIsOneKey", {Press(0, u'\xD83D', 1, kLeftAlt), Press(0, u'\xDE00', 1, kLeftAlt)},
-                   "?"},
+        EventsCase{"AltSurrogatePairIsEscAndOneKey",
+                   {Press(0, u'\xD83D', 1, kLeftAlt), Press(0, u'\xDE00', 1, kLeftAlt)}, "\x1b?"},
         EventsCase{"LoneEsc", {Press(kEscape)}, "\x1b"}),
     [](const testing::TestParamInfo<EventsCase>& param_info) { return std::string(param_info.param.name); });
 
