@@ -50,7 +50,10 @@ void ConsoleCore::FillKeys() {
     input_.clear();
     if (!platform_->ReadInput(input_)) {
       decoder_.Finish(keys_);  // the last, cut-off character still counts as a key
-      if (keys_.empty()) throw screen::InputClosed();
+      if (keys_.empty()) {
+        ended_by_input_ = true;
+        throw screen::InputClosed();
+      }
       return;
     }
     decoder_.Feed(input_, keys_);
@@ -70,6 +73,6 @@ void ConsoleCore::Pause() {
   platform_->SleepUntil(next_step_);
 }
 
-void ConsoleCore::Finish() { output_.Finish(); }
+void ConsoleCore::Finish() { output_.Finish(!ended_by_input_); }
 
 }  // namespace terminal

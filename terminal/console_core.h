@@ -20,8 +20,8 @@ namespace terminal {
 
 class ConsoleCore : public screen::Console {
  public:
-  // on_restore receives the bytes that undo the terminal modes the stream has
-  // changed, whenever they change (for the owner of the terminal's modes).
+  // on_restore receives the bytes that give the terminal back on a way out,
+  // whenever they change (for the owner of the terminal's modes).
   using RestoreSink = std::function<void(std::string_view)>;
   ConsoleCore(std::unique_ptr<ConsolePlatform> platform, TerminalEncoding encoding,
               std::chrono::nanoseconds pace_step, RestoreSink on_restore);
@@ -50,6 +50,7 @@ class ConsoleCore : public screen::Console {
   std::size_t next_key_ = 0;
   std::size_t writes_ = 0;
   std::chrono::steady_clock::time_point next_step_{};  // when the current paced step ends
+  bool ended_by_input_ = false;  // the screens were left because no key could come
 };
 
 }  // namespace terminal

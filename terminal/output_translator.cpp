@@ -1,5 +1,8 @@
 #include "terminal/output_translator.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "terminal/char_width.h"
 #include "terminal/shift_jis_bytes.h"
 #include "terminal/utf8.h"
@@ -22,6 +25,9 @@ constexpr FramePiece kFramePieces[] = {
     {0x86A2, 0x817C, 0x815B},  // horizontal: － (U+FF0D) / ー (U+30FC)
     {0x86A4, 0x8162, 0x8162},  // vertical: ｜ (U+FF5C) in both
 };
+
+// The console's normal text: light grey (37) on black (40), after the reset.
+constexpr std::string_view kNormalText = "0;37;40";
 
 constexpr std::string_view kNoCharacter = "?";  // a byte that is no character
 constexpr std::string_view kGetaUtf8 = "\xE3\x80\x93";  // 〓, the customary stand-in for a missing kanji
@@ -160,22 +166,66 @@ void OutputTranslator::TranslateSequence(std::string_view seq, std::string& out)
   const char final_byte = seq.back();
   const std::string_view params = is_csi ? seq.substr(2, seq.size() - 3) : std::string_view();
   if (is_csi && final_byte == 'm' && params.find_first_not_of("0123456789;") == std::string_view::npos) {
-    // Select graphic rendition: the console resets before applying, so send that reset.
-    if (params.empty() || params == "0" || params.substr(0, 2) == "0;") {
-      out += params.empty() ? std::string_view("\x1b[0m") : seq;
-    } else {
-      out += "\x1b[0;";
-      out += params;
-      out += 'm';
-    }
+    TranslateSelection(params, out);
+    return;
+  }
+  if (is_csi && final_byte == 'J' && params == "2") {
+    TranslateClear(seq, out);
     return;
   }
   out += seq;
-  if (is_csi && final_byte == 'J' && params == "2") out += "\x1b[H";  // erase display homes the cursor
   if (is_csi && (final_byte == 'h' || final_byte == 'l')) {
     const bool set = final_byte == 'h';
     if (params == "?7") autowrap_off_ = !set;
     if (params == "?25") cursor_hidden_ = !set;
+  }
+}
+
+// Select graphic rendition. The console resets before applying a selection and
+// shows its normal text light on black, whatever the terminal's own colours are:
+// every reset in the selection (the one put in front included) brings the black
+// background and the light foreground with it, and the selected codes follow.
+void OutputTranslator::TranslateSelection(std::string_view params, std::string& out) {
+  selection_.assign("\x1b[");
+  selection_ += kNormalText;
+  background_selected_ = false;
+  for (std::size_t at = 0; at <= params.size();) {
+    const std::size_t end = std::min(params.find(';', at), params.size());
+    const std::string_view code = params.substr(at, end - at);
+    if (code.find_first_not_of('0') == std::string_view::npos) {
+      if (at != 0) {
+        selection_ += ';';
+        selection_ += kNormalText;
+      }
+      background_selected_ = false;
+    } else {
+      selection_ += ';';
+      selection_ += code;
+      int number = 0;
+      std::from_chars(code.data(), code.data() + code.size(), number);
+      background_selected_ = background_selected_ || (number >= 41 && number <= 47) || (number >= 100 && number <= 107);
+    }
+    at = end + 1;
+  }
+  selection_ += 'm';
+  out += selection_;
+}
+
+// Erase display, homed as the console does. A terminal clears in the background in
+// force: make sure that is the black one, then give the selection back.
+void OutputTranslator::TranslateClear(std::string_view seq, std::string& out) {
+  const bool keep_selection = background_selected_;
+  if (selection_.empty() || background_selected_) {
+    out += "\x1b[";
+    out += kNormalText;
+    out += 'm';
+  }
+  out += seq;
+  out += "\x1b[H";
+  if (selection_.empty()) {
+    selection_.assign("\x1b[").append(kNormalText).append("m");
+  } else if (keep_selection) {
+    out += selection_;
   }
 }
 

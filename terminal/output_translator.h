@@ -11,8 +11,10 @@
 //   to something narrow) is drawn into a cleared two-column slot and the cursor is
 //   put back behind the slot, so the layout is the same narrow or wide.
 // - ESC [2J is followed by ESC [H: the screens expect the cursor home after a clear.
-// - Every attribute selection gets a reset in front (ESC [0;...m), so it replaces
-//   the one before it instead of adding to it.
+//   It clears in black: a selection with a background is set aside for it.
+// - Every attribute selection gets a reset in front, so it replaces the one before
+//   it instead of adding to it, and each reset is the console's normal text, light
+//   grey on black (ESC [0;37;40;...m): the screens look the same in a light theme.
 // - C0 controls other than BEL, CR and LF are dropped; an echoed key can only ever
 //   show as a printable character or a carriage return.
 #pragma once
@@ -57,6 +59,8 @@ class OutputTranslator {
   void EscapeByte(std::uint8_t byte, std::string& out);
   void EmitSequence(std::string& out);
   void TranslateSequence(std::string_view seq, std::string& out);
+  void TranslateSelection(std::string_view params, std::string& out);
+  void TranslateClear(std::string_view seq, std::string& out);
   void EmitCharacter(std::uint16_t code, std::string& out);
   // Joins a held lead byte with this byte when it is a trail byte; the lead is
   // let go either way.
@@ -74,6 +78,8 @@ class OutputTranslator {
   std::string escape_;           // an escape sequence still being collected
   std::uint8_t lead_ = 0;        // a lead byte waiting for its trail byte
   std::uint8_t echo_lead_ = 0;   // the same for echoed keys
+  std::string selection_;             // the last selection sent; empty before the first
+  bool background_selected_ = false;  // it has a background other than the black one
   bool autowrap_off_ = false;
   bool cursor_hidden_ = false;
 };

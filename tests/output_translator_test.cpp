@@ -45,17 +45,25 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{"AmbiguousCircleArrowNote", "\x81\x9b\x81\xa8\x81\xa6",
                       kSlot + "○" + kSlotEnd + kSlot + "→" + kSlotEnd + kSlot + "※" + kSlotEnd},
         TranslateCase{"AmbiguousBoxDrawing", "\x84\x9f", kSlot + "─" + kSlotEnd},
-        TranslateCase{"ClearScreenHomesTheCursor", "\x1b[2J", "\x1b[2J\x1b[H"},
+        // The first clear comes before any selection: it selects light on black first.
+        TranslateCase{"ClearScreenHomesTheCursorAndClearsInBlack", "\x1b[2J", "\x1b[0;37;40m\x1b[2J\x1b[H"},
+        TranslateCase{"ClearAfterASelectionKeepsIt", "\x1b[33m\x1b[2J", "\x1b[0;37;40;33m\x1b[2J\x1b[H"},
+        // Under a background of its own the clear still paints black, then the selection is back.
+        TranslateCase{"ClearUnderABackgroundPaintsBlack", "\x1b[5;44m\x1b[2J",
+                      "\x1b[0;37;40;5;44m\x1b[0;37;40m\x1b[2J\x1b[H\x1b[0;37;40;5;44m"},
         TranslateCase{"OtherEraseIsUnchanged", "\x1b[K", "\x1b[K"},
-        TranslateCase{"AttributeSelectionReplaces", "\x1b[33m", "\x1b[0;33m"},
-        TranslateCase{"AttributePairReplaces", "\x1b[5;41m", "\x1b[0;5;41m"},
-        TranslateCase{"AttributeResetStaysAsIs", "\x1b[0m", "\x1b[0m"},
-        TranslateCase{"EmptySelectionIsAReset", "\x1b[m", "\x1b[0m"},
+        // Every selection replaces the one before it, from light grey on black.
+        TranslateCase{"AttributeSelectionReplaces", "\x1b[33m", "\x1b[0;37;40;33m"},
+        TranslateCase{"AttributePairKeepsItsOwnBackground", "\x1b[5;41m", "\x1b[0;37;40;5;41m"},
+        TranslateCase{"AttributeResetIsLightOnBlack", "\x1b[0m", "\x1b[0;37;40m"},
+        TranslateCase{"EmptySelectionIsAReset", "\x1b[m", "\x1b[0;37;40m"},
+        TranslateCase{"LeadingResetIsNotDoubled", "\x1b[0;33m", "\x1b[0;37;40;33m"},
+        TranslateCase{"ResetInsideASelectionBringsTheBlackBack", "\x1b[33;0;36m", "\x1b[0;37;40;33;0;37;40;36m"},
         TranslateCase{"CursorSequencesPassUnchanged", "\x1b[24;5H\x1b[B\x1b[2D\x1b[?7l", "\x1b[24;5H\x1b[B\x1b[2D\x1b[?7l"},
         TranslateCase{"BellCrLfPass", "\x07\r\n", "\x07\r\n"},
         TranslateCase{"OtherControlsAreDropped", "a\x01\x08\x09\x0e\x7f" "b", "ab"},
         TranslateCase{"LoneLeadBeforeSpace", "\x92 a", "? a"},
-        TranslateCase{"LoneLeadBeforeEscape", "\x92\x1b[0m", "?\x1b[0m"},
+        TranslateCase{"LoneLeadBeforeEscape", "\x92\x1b[0m", "?\x1b[0;37;40m"},
         TranslateCase{"LoneLeadAtTheEnd", "a\x92", "a?"},
         TranslateCase{"BytesThatAreNoCharacter", "\x80\xa0\xfd\xff", "????"},
         TranslateCase{"PairWithNoCharacterShowsGeta", "\x85\x40", "〓"},
@@ -81,7 +89,7 @@ TEST(OutputTranslator, JoinsAnEscapeSequenceSplitAcrossWrites) {
   translator.Screen("[3", out);
   EXPECT_EQ(out, "");
   translator.Screen("3m", out);
-  EXPECT_EQ(out, "\x1b[0;33m");
+  EXPECT_EQ(out, "\x1b[0;37;40;33m");
 }
 
 TEST(OutputTranslator, RestoreSequenceUndoesAutowrapAndCursorChanges) {

@@ -18,7 +18,7 @@ struct SavedState {
   volatile sig_atomic_t have_modes = 0;
   int in_fd = -1;
   int out_fd = -1;
-  char restore_bytes[32] = {};
+  char restore_bytes[64] = {};
   volatile sig_atomic_t restore_length = 0;
 };
 SavedState g_saved;

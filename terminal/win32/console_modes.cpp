@@ -21,7 +21,7 @@ struct SavedState {
   bool have_output_mode = false;
   DWORD output_mode = 0;
   UINT output_code_page = 0;  // 0: not changed
-  char restore_bytes[32] = {};
+  char restore_bytes[64] = {};
   std::size_t restore_length = 0;
 };
 SavedState g_saved;

@@ -79,13 +79,13 @@ void ExpectResultScreen(const PtySession& s, int score) {
 
   const std::string title = ContentLines("result.txt", "result.title").at(0);
   EXPECT_TRUE(TextIsAt(s, 1, 2, title));
-  EXPECT_TRUE(LookIs(s, 1, 2, ConsoleColumns(title), Look{kWhite, std::nullopt, true, false}));
+  EXPECT_TRUE(LookIs(s, 1, 2, ConsoleColumns(title), Look{kWhite, kBlack, true, false}));
 
   // The score right after its label, from column 29.
   const std::string score_line = ContentLines("result.txt", "result.score_label").at(0) + std::to_string(score);
   EXPECT_TRUE(TextIsAt(s, 3, 10, score_line));
   EXPECT_EQ(10 + ConsoleColumns(score_line) - static_cast<int>(std::to_string(score).size()), 29);
-  EXPECT_TRUE(LookIs(s, 3, 10, ConsoleColumns(score_line), Look{kWhite, std::nullopt, false, false}));
+  EXPECT_TRUE(LookIs(s, 3, 10, ConsoleColumns(score_line), Look{kWhite, kBlack, false, false}));
   EXPECT_TRUE(BlankAt(s, 3, 10 + ConsoleColumns(score_line), 37));
 
   const std::vector<std::string> note = ContentLines("result.txt", "result.note");
@@ -96,20 +96,20 @@ void ExpectResultScreen(const PtySession& s, int score) {
   for (std::size_t i = 0; i < note.size(); ++i) {
     const auto [row, colour] = note_rows[i];
     EXPECT_TRUE(TextIsAt(s, row, 1, note[i]));
-    EXPECT_TRUE(LookIs(s, row, 1, ConsoleColumns(note[i]), Look{colour, std::nullopt, false, false}));
+    EXPECT_TRUE(LookIs(s, row, 1, ConsoleColumns(note[i]), Look{colour, kBlack, false, false}));
   }
 
   // The chart's frame, yellow.
   for (const auto& [row, col] : std::vector<std::pair<int, int>>{{1, 38}, {1, 68}, {17, 38}, {17, 68}}) {
     EXPECT_TRUE(TextIsAt(s, row, col, "☆")) << "corner (" << row << ", " << col << ")";
-    EXPECT_TRUE(LookIs(s, row, col, 1, Look{kYellow, std::nullopt, false, false}));
+    EXPECT_TRUE(LookIs(s, row, col, 1, Look{kYellow, kBlack, false, false}));
   }
 
   // The label with the percentage, and nothing else on its row inside the frame.
   const std::string label = ContentLines("result.txt", "chart.label").at(0) + std::to_string(percent) + ".0" +
                             ContentLines("result.txt", "chart.percent_sign").at(0);
   EXPECT_TRUE(TextIsAt(s, 2, 40, label));
-  EXPECT_TRUE(LookIs(s, 2, 40, ConsoleColumns(label), Look{kGreen, std::nullopt, false, false}));
+  EXPECT_TRUE(LookIs(s, 2, 40, ConsoleColumns(label), Look{kGreen, kBlack, false, false}));
   EXPECT_TRUE(BlankAt(s, 2, 40 + ConsoleColumns(label), 67));
 
   // The bar over the axis: B cells from column 41, the rightmost red, alternating
@@ -120,13 +120,13 @@ void ExpectResultScreen(const PtySession& s, int score) {
   axis.replace(1, static_cast<std::size_t>(bar), std::string(static_cast<std::size_t>(bar), '*'));
   EXPECT_TRUE(TextIsAt(s, 4, 40, axis));
   EXPECT_EQ(s.TextAt(4, 40, 1), "|") << "the 0 % mark";
-  EXPECT_TRUE(LookIs(s, 4, 40, 1, Look{kWhite, std::nullopt, false, false}));
+  EXPECT_TRUE(LookIs(s, 4, 40, 1, Look{kWhite, kBlack, false, false}));
   for (int i = 0; i < bar; ++i) {
     const int k = bar - i;
-    EXPECT_TRUE(LookIs(s, 4, 41 + i, 1, Look{std::nullopt, k % 2 == 0 ? kBlueBg : kRedBg, false, true}))
+    EXPECT_TRUE(LookIs(s, 4, 41 + i, 1, Look{kWhite, k % 2 == 0 ? kBlueBg : kRedBg, false, true}))
         << "bar cell " << i + 1 << " of " << bar;
   }
-  EXPECT_TRUE(LookIs(s, 4, 41 + bar, 20 - bar, Look{kWhite, std::nullopt, false, false}));
+  EXPECT_TRUE(LookIs(s, 4, 41 + bar, 20 - bar, Look{kWhite, kBlack, false, false}));
   for (int i = 1; i < 4; ++i) EXPECT_TRUE(TextIsAt(s, 4 + i, 40, scale[static_cast<std::size_t>(i)]));
 
   // The advice right after the bar: plain yellow, no blink, no background.
@@ -135,11 +135,11 @@ void ExpectResultScreen(const PtySession& s, int score) {
   for (std::size_t i = 0; i < advice.size(); ++i) {
     const int row = 9 + static_cast<int>(i);
     EXPECT_TRUE(TextIsAt(s, row, 40, advice[i])) << "advice line " << i + 1;
-    EXPECT_TRUE(LookIs(s, row, 40, 28, Look{kYellow, std::nullopt, false, false})) << "advice line " << i + 1;
+    EXPECT_TRUE(LookIs(s, row, 40, 28, Look{kYellow, kBlack, false, false})) << "advice line " << i + 1;
   }
 
   EXPECT_TRUE(TextIsAt(s, 24, 5, ResultPromptText()));
-  EXPECT_TRUE(LookIs(s, 24, 5, ConsoleColumns(ResultPromptText()), Look{}));
+  EXPECT_TRUE(LookIs(s, 24, 5, ConsoleColumns(ResultPromptText()), kPlain));
 }
 
 // Runs the check from the main menu to the result screen.

@@ -16,7 +16,7 @@ const std::string kEraseDisplay = "\x1b[2J";
 
 // The whole framed menu: frame pieces, corners, title, labels and prompt with their looks.
 void ExpectMainMenu(const PtySession& s) {
-  const Look frame{kCyan, std::nullopt, false, false};
+  const Look frame{kCyan, kBlack, false, false};
   for (const auto& [row, col] : std::vector<std::pair<int, int>>{{5, 5}, {5, 63}, {22, 5}, {22, 63}}) {
     EXPECT_TRUE(TextIsAt(s, row, col, "☆")) << "corner (" << row << ", " << col << ")";
     EXPECT_TRUE(LookIs(s, row, col, 1, frame));
@@ -35,19 +35,19 @@ void ExpectMainMenu(const PtySession& s) {
 
   const std::string title = ContentLines("main-menu.txt", "main_menu.title").at(0);
   EXPECT_TRUE(TextIsAt(s, 5, 20, title));
-  EXPECT_TRUE(LookIs(s, 5, 20, ConsoleColumns(title), Look{kWhite, std::nullopt, true, false}));
+  EXPECT_TRUE(LookIs(s, 5, 20, ConsoleColumns(title), Look{kWhite, kBlack, true, false}));
 
   const std::vector<std::string> labels = ContentLines("main-menu.txt", "main_menu.labels");
   const int label_rows[] = {8, 10, 12, 15};
   ASSERT_EQ(labels.size(), 4u);
   for (std::size_t i = 0; i < labels.size(); ++i) {
     EXPECT_TRUE(TextIsAt(s, label_rows[i], 20, labels[i]));
-    EXPECT_TRUE(LookIs(s, label_rows[i], 20, ConsoleColumns(labels[i]), Look{kWhite, std::nullopt, false, false}))
+    EXPECT_TRUE(LookIs(s, label_rows[i], 20, ConsoleColumns(labels[i]), Look{kWhite, kBlack, false, false}))
         << "label " << i + 1 << " must be plain white, not underlined like the title before it";
   }
   const std::string prompt = ContentLines("main-menu.txt", "main_menu.prompt").at(0);
   EXPECT_TRUE(TextIsAt(s, 18, 20, prompt));
-  EXPECT_TRUE(LookIs(s, 18, 20, ConsoleColumns(prompt), Look{kYellow, std::nullopt, false, false}));
+  EXPECT_TRUE(LookIs(s, 18, 20, ConsoleColumns(prompt), Look{kYellow, kBlack, false, false}));
   // Inside the frame nothing else is written.
   for (int row : {6, 7, 9, 11, 13, 14, 16, 17, 19, 20, 21}) EXPECT_TRUE(BlankAt(s, row, 7, 62));
 }
@@ -129,22 +129,22 @@ TEST(E2EMainMenu, Key4ShowsTheClosingNoteAndEndsWithStatus0) {
   for (const auto& [row, col] : std::vector<std::pair<int, int>>{{5, 5}, {5, 59}, {16, 5}, {16, 59}}) {
     EXPECT_TRUE(TextIsAt(s, row, col, "☆")) << "corner (" << row << ", " << col << ")";
   }
-  EXPECT_TRUE(LookIs(s, 5, 5, 1, Look{}));  // the closing frame is in attribute 0
+  EXPECT_TRUE(LookIs(s, 5, 5, 1, kPlain));  // the closing frame is in attribute 0
   const std::vector<std::string> note = ContentLines("closing.txt", "closing.note");
   ASSERT_EQ(note.size(), 8u);
   for (std::size_t i = 0; i < note.size(); ++i) {
     const int row = 7 + static_cast<int>(i);
     EXPECT_TRUE(TextIsAt(s, row, 10, note[i]));
-    EXPECT_TRUE(LookIs(s, row, 10, ConsoleColumns(note[i]), Look{kCyan, std::nullopt, false, false}));
+    EXPECT_TRUE(LookIs(s, row, 10, ConsoleColumns(note[i]), Look{kCyan, kBlack, false, false}));
   }
   EXPECT_TRUE(BlankAt(s, 17, 1, 80));
   EXPECT_EQ(s.Cursor(), (CursorPos{18, 1}));
   EXPECT_EQ(s.BellCount(), 1);  // the closing screen's own bell
 
-  // What the shell prints next comes in plain attributes below the note.
+  // What the shell prints next comes in the terminal's own colours below the note.
   s.FeedTerminal("$ ");
   EXPECT_EQ(s.TextAt(18, 1, 2), "$ ");
-  EXPECT_TRUE(LookIs(s, 18, 1, 2, Look{}));
+  EXPECT_TRUE(LookIs(s, 18, 1, 2, kTerminalColours));
 }
 
 // ---- Every way out gives the terminal back as it was ----

@@ -31,7 +31,7 @@ const std::string& PrefaceHint() {
 }
 
 void ExpectPreface(const PtySession& s) {
-  const Look frame{kCyan, std::nullopt, false, false};
+  const Look frame{kCyan, kBlack, false, false};
   for (const auto& [row, col] : std::vector<std::pair<int, int>>{{1, 1}, {1, 69}, {22, 1}, {22, 69}}) {
     EXPECT_TRUE(TextIsAt(s, row, col, "☆")) << "corner (" << row << ", " << col << ")";
     EXPECT_TRUE(LookIs(s, row, col, 1, frame));
@@ -46,7 +46,7 @@ void ExpectPreface(const PtySession& s) {
   // space leaves the piece at columns 19-20 whole.
   const std::string heading = PacedVisible(ContentLines("preface.txt", "preface.heading").at(0));
   EXPECT_TRUE(TextIsAt(s, 1, 5, heading));
-  EXPECT_TRUE(LookIs(s, 1, 5, ConsoleColumns(heading), Look{kWhite, std::nullopt, true, false}));
+  EXPECT_TRUE(LookIs(s, 1, 5, ConsoleColumns(heading), Look{kWhite, kBlack, true, false}));
   EXPECT_TRUE(TextIsAt(s, 1, 5 + ConsoleColumns(heading), "－"));
   EXPECT_TRUE(LookIs(s, 1, 5 + ConsoleColumns(heading), 1, frame));
 
@@ -59,14 +59,14 @@ void ExpectPreface(const PtySession& s) {
     const auto [row, col] = positions[i];
     const std::string visible = PacedVisible(story[i]);
     EXPECT_TRUE(TextIsAt(s, row, col, visible)) << "story line " << i + 1;
-    EXPECT_TRUE(LookIs(s, row, col, ConsoleColumns(visible), Look{kWhite, std::nullopt, false, false}))
+    EXPECT_TRUE(LookIs(s, row, col, ConsoleColumns(visible), Look{kWhite, kBlack, false, false}))
         << "story line " << i + 1;
     EXPECT_TRUE(BlankAt(s, row, col + ConsoleColumns(visible), 68));
   }
   for (int row : {2, 8, 14, 21}) EXPECT_TRUE(BlankAt(s, row, 3, 68));
 
   EXPECT_TRUE(TextIsAt(s, 22, 21, PrefaceHint()));
-  EXPECT_TRUE(LookIs(s, 22, 21, ConsoleColumns(PrefaceHint()), Look{kYellow, std::nullopt, false, false}));
+  EXPECT_TRUE(LookIs(s, 22, 21, ConsoleColumns(PrefaceHint()), Look{kYellow, kBlack, false, false}));
 }
 
 bool FirstStoryLineShown(const PtySession& s) {
@@ -101,7 +101,7 @@ TEST(E2EMenuFlow, PrefaceTypesItselfInAndEnterLeadsBackToTheMenu) {
   std::size_t mark = s.Output().size();
   s.SendKeys("x");
   ASSERT_TRUE(s.WaitUntil([&] { return s.TextAt(22, 42, 1) == "x"; }, kScreenTimeout)) << s.ScreenDump();
-  EXPECT_TRUE(LookIs(s, 22, 42, 1, Look{kYellow, std::nullopt, false, false}));
+  EXPECT_TRUE(LookIs(s, 22, 42, 1, Look{kYellow, kBlack, false, false}));
   ASSERT_TRUE(s.WaitUntil([&] { return ErasedSince(s, mark) && FirstStoryLineShown(s); }, kScreenTimeout))
       << s.ScreenDump();
   ExpectPrefaceStillTypingIn(s);
@@ -132,12 +132,12 @@ void ExpectGlossary(const PtySession& s) {
     const int row = static_cast<int>(i) + 1;
     EXPECT_TRUE(TextIsAt(s, row, 1, block[i])) << "glossary row " << row;
     EXPECT_TRUE(BlankAt(s, row, 1 + ConsoleColumns(block[i]), 80));
-    EXPECT_TRUE(LookIs(s, row, 1, ConsoleColumns(block[i]), Look{kWhite, std::nullopt, false, false}));
+    EXPECT_TRUE(LookIs(s, row, 1, ConsoleColumns(block[i]), Look{kWhite, kBlack, false, false}));
   }
   EXPECT_TRUE(BlankAt(s, 23, 1, 80));
   EXPECT_TRUE(BlankAt(s, 24, 1, 9));
   EXPECT_TRUE(TextIsAt(s, 24, 10, GlossaryHint()));
-  EXPECT_TRUE(LookIs(s, 24, 10, ConsoleColumns(GlossaryHint()), Look{kYellow, std::nullopt, false, false}));
+  EXPECT_TRUE(LookIs(s, 24, 10, ConsoleColumns(GlossaryHint()), Look{kYellow, kBlack, false, false}));
   EXPECT_TRUE(BlankAt(s, 25, 1, 80));
 }
 
@@ -182,16 +182,16 @@ void ExpectDiagnosisMenu(const PtySession& s) {
     const int row = static_cast<int>(i) + 1;
     EXPECT_TRUE(TextIsAt(s, row, 1, block[i])) << "row " << row;
     EXPECT_TRUE(BlankAt(s, row, 1 + ConsoleColumns(block[i]), 80));
-    EXPECT_TRUE(LookIs(s, row, 1, ConsoleColumns(block[i]), Look{})) << "row " << row;
+    EXPECT_TRUE(LookIs(s, row, 1, ConsoleColumns(block[i]), kPlain)) << "row " << row;
   }
   for (int row = 12; row <= 17; ++row) EXPECT_TRUE(BlankAt(s, row, 1, 80));
   const std::vector<std::string> prompts = ContentLines("diagnosis-menu.txt", "diagnosis.prompts");
   ASSERT_EQ(prompts.size(), 2u);
   EXPECT_TRUE(TextIsAt(s, 18, 20, prompts[0]));
-  EXPECT_TRUE(LookIs(s, 18, 20, ConsoleColumns(prompts[0]), Look{kGreen, std::nullopt, false, false}));
+  EXPECT_TRUE(LookIs(s, 18, 20, ConsoleColumns(prompts[0]), Look{kGreen, kBlack, false, false}));
   EXPECT_TRUE(BlankAt(s, 19, 1, 80));
   EXPECT_TRUE(TextIsAt(s, 20, 20, prompts[1]));
-  EXPECT_TRUE(LookIs(s, 20, 20, ConsoleColumns(prompts[1]), Look{kYellow, std::nullopt, false, false}));
+  EXPECT_TRUE(LookIs(s, 20, 20, ConsoleColumns(prompts[1]), Look{kYellow, kBlack, false, false}));
 }
 
 TEST(E2EMenuFlow, DiagnosisMenuRingsOnAWrongKeyAndLeadsOnWithZAndB) {
@@ -209,7 +209,7 @@ TEST(E2EMenuFlow, DiagnosisMenuRingsOnAWrongKeyAndLeadsOnWithZAndB) {
   s.SendKeys("A");
   ASSERT_TRUE(s.WaitUntil([&] { return s.TextAt(20, 36, 1) == "A"; }, kScreenTimeout)) << s.ScreenDump();
   EXPECT_EQ(s.BellCount(), 0) << "the echo comes before the bell";
-  EXPECT_TRUE(LookIs(s, 20, 36, 1, Look{kYellow, std::nullopt, false, false}));
+  EXPECT_TRUE(LookIs(s, 20, 36, 1, Look{kYellow, kBlack, false, false}));
   ASSERT_TRUE(s.WaitUntil([&] { return s.BellCount() == 1; }, kScreenTimeout));
   EXPECT_EQ(s.TextAt(20, 36, 1), "A") << "the bell comes before the redraw";
   ASSERT_TRUE(s.WaitUntil([&] { return ErasedSince(s, mark) && DiagnosisShown(s); }, kScreenTimeout))

@@ -20,6 +20,7 @@ inline constexpr int kCyan = 6;    // 36
 inline constexpr int kWhite = 7;   // 37
 inline constexpr int kRedBg = 1;   // 41
 inline constexpr int kBlueBg = 4;  // 44
+inline constexpr int kBlack = 0;   // 40: every cell's background while the program runs
 
 inline constexpr Millis kStartTimeout{10'000};
 inline constexpr Millis kScreenTimeout{15'000};
@@ -48,6 +49,11 @@ struct Look {
   bool underline = false;
   bool blink = false;
 };
+// Attribute 0 while the program runs: the old console's light grey on black.
+inline const Look kPlain{kWhite, kBlack};
+// The terminal's own colours, given back on the way out.
+inline const Look kTerminalColours{};
+
 // Every cell of columns col..col+ncols-1 shows the look (right halves of wide
 // characters are skipped: they carry their left half's look).
 testing::AssertionResult LookIs(const PtySession& s, int row, int col, int ncols, const Look& look);

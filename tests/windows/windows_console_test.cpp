@@ -63,7 +63,8 @@ TEST(WindowsConsolePipes, OutputIsGatheredAndWrittenBeforeAKeyRead) {
   con.Write("\xa0\x81\x99");  // あ split across writes, then ☆
   EXPECT_EQ(screen.Take(), "") << "nothing is written before a key read, a pause or the end";
   EXPECT_EQ(con.ReadKey(), '1');
-  EXPECT_EQ(screen.Take(), "\x1b[2J\x1b[Hあ  \x1b" "7\x1b[2D☆\x1b" "8");
+  // The first clear selects light grey on black before it clears.
+  EXPECT_EQ(screen.Take(), "\x1b[0;37;40m\x1b[2J\x1b[Hあ  \x1b" "7\x1b[2D☆\x1b" "8");
 }
 
 TEST(WindowsConsolePipes, KeysFromAPipeAreUtf8AsTheOutputIs) {
@@ -137,7 +138,8 @@ TEST(WindowsConsolePipes, TheRestoreBytesFollowTheStreamAndAreWrittenOnce) {
   }
   EXPECT_EQ(screen.Take(), "\x1b[?7l\x1b[?25l\x1b[?25h");
   modes.Restore();
-  EXPECT_EQ(screen.Take(), "\x1b[?7h") << "autowrap is still off, the cursor was shown again";
+  // Nothing was cleared or drawn: the screen is the shell's, only modes and colours come back.
+  EXPECT_EQ(screen.Take(), "\x1b[?7h\x1b[0m") << "autowrap is still off, the cursor was shown again";
   modes.Restore();
   EXPECT_EQ(screen.Take(), "");
 }

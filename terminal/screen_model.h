@@ -1,0 +1,97 @@
+// What the old console's text screen holds at every moment, followed from the same
+// Shift_JIS + escape stream the adapter translates: each cell's character (or one
+// half of a double-width one) with the selection it was written in, the cursor,
+// the selection in force and the two modes the screens change. The adapter draws
+// the whole screen again from it (after a stop, after a resize) and learns from it
+// which halves of double-width characters text has left uncovered.
+//
+// Pure: bytes in, state out. It reads the stream by the translator's own rules (a
+// lone lead byte shows as "?", controls other than BEL CR LF are dropped, a
+// selection replaces the one before it), so that it holds what the terminal shows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace terminal {
+
+struct CellPos {
+  int row;
+  int col;
+  bool operator==(const CellPos&) const = default;
+};
+
+class ScreenModel {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kCols = 80;
+
+  enum class Part : std::uint8_t {
+    kEmpty,      // nothing written since the last clear
+    kNarrow,     // a one-column character
+    kLeft,       // the left column of a double-width character
+    kRight,      // its right column
+    kLoneLeft,   // a left half whose right half has been written over
+    kLoneRight,  // a right half whose left half has been written over
+  };
+  struct Cell {
+    std::uint16_t code = ' ';  // Shift_JIS: one byte, or lead << 8 | trail (both halves hold it)
+    Part part = Part::kEmpty;
+    std::uint16_t selection = 0;  // see Selection()
+  };
+
+  ScreenModel();
+
+  // Bytes the screens write.
+  void Screen(std::string_view bytes);
+  // The echo of one typed key, as the translator shows it.
+  void Echo(std::uint8_t key);
+
+  const Cell& At(int row, int col) const { return cells_[Index(row, col)]; }
+  CellPos cursor() const { return {row_, col_}; }
+  // The selection in force (its index).
+  std::uint16_t selection() const { return selection_; }
+  // The parameters of a selection as the screens wrote them ("0" for none made yet).
+  const std::string& Selection(std::uint16_t index) const { return selections_[index]; }
+  bool autowrap_off() const { return autowrap_off_; }
+  bool cursor_hidden() const { return cursor_hidden_; }
+  // Whether the screen has been cleared: until then the terminal shows what others drew.
+  bool cleared() const { return cleared_; }
+  // The lowest row holding anything written since the last clear; 0 for none.
+  int LastDrawnRow() const;
+  // Cells that have become lone halves since the last call and still are, in the
+  // order they were uncovered.
+  std::vector<CellPos> TakeLoneHalves();
+
+ private:
+  static std::size_t Index(int row, int col) { return static_cast<std::size_t>((row - 1) * kCols + (col - 1)); }
+  Cell& CellAt(int row, int col) { return cells_[Index(row, col)]; }
+
+  void Ground(std::uint8_t byte);
+  void EscapeByte(std::uint8_t byte);
+  void Sequence();
+  void Select(std::string_view params);
+  void Put(std::uint16_t code, int width);
+  void Uncover(int row, int col);  // the cell is about to be written over or erased
+  void Erase(int row, int from, int to);
+  void LineFeed();
+  void JoinOrDropLead(std::uint8_t& held, std::uint8_t byte, bool& joined);
+
+  std::array<Cell, kRows * kCols> cells_{};
+  std::vector<std::string> selections_;  // every selection seen, by index
+  std::vector<CellPos> lone_;
+  std::string escape_;          // an escape sequence still being collected
+  int row_ = 1;
+  int col_ = 1;
+  std::uint16_t selection_ = 0;
+  std::uint8_t lead_ = 0;       // a lead byte waiting for its trail byte
+  std::uint8_t echo_lead_ = 0;  // the same for echoed keys
+  bool autowrap_off_ = false;
+  bool cursor_hidden_ = false;
+  bool cleared_ = false;
+};
+
+}  // namespace terminal
