@@ -9,6 +9,8 @@ namespace {
 // How far paced text may fall behind and still catch up: more than a browser's
 // frame (17 ms) or a scheduler's hiccup, less than a pause a person would see.
 constexpr std::chrono::milliseconds kCatchUpLimit{50};
+// While the size notice shows and no input can come, how often to look again.
+constexpr std::chrono::seconds kNoticeWait{1};
 
 }  // namespace
 
@@ -32,7 +34,7 @@ void ConsoleCore::Write(std::string_view bytes) { output_.Screen(bytes); }
 void ConsoleCore::Echo(std::uint8_t key) { output_.Echo(key); }
 
 std::uint8_t ConsoleCore::ReadKey() {
-  Flush();
+  Show();
   while (next_key_ == keys_.size()) FillKeys();
   return static_cast<std::uint8_t>(keys_[next_key_++]);
 }
@@ -49,6 +51,7 @@ void ConsoleCore::FillKeys() {
     }
     input_.clear();
     if (!platform_->ReadInput(input_)) {
+      input_ended_ = true;
       decoder_.Finish(keys_);  // the last, cut-off character still counts as a key
       if (keys_.empty()) {
         ended_by_input_ = true;
@@ -57,22 +60,109 @@ void ConsoleCore::FillKeys() {
       return;
     }
     decoder_.Feed(input_, keys_);
+    HandleEvents();
   }
 }
 
 void ConsoleCore::Pause() {
-  Flush();
+  Show();
   if (pace_step_ <= std::chrono::nanoseconds::zero()) return;
   // Steps are timed against deadlines, so wake-up latency and short stalls (a busy
   // machine, a browser drawing a frame) do not add up over a paced text: the steps
   // after a stall come at once until the text is back on time. After a key wait,
-  // or a stall long enough to be seen, the pace starts afresh from now.
+  // a stop, the size notice or a stall long enough to be seen, the pace starts
+  // afresh from now.
   const auto now = std::chrono::steady_clock::now();
   if (next_step_ < now - std::max<std::chrono::nanoseconds>(pace_step_, kCatchUpLimit)) next_step_ = now;
   next_step_ += pace_step_;
-  platform_->SleepUntil(next_step_);
+  do {
+    platform_->SleepUntil(next_step_);
+    HandleEvents();
+  } while (std::chrono::steady_clock::now() < next_step_);
 }
 
-void ConsoleCore::Finish() { output_.Finish(!ended_by_input_); }
+void ConsoleCore::Finish() {
+  HandleEvents();
+  output_.Finish(!ended_by_input_);
+}
+
+void ConsoleCore::Show() {
+  HandleEvents();
+  output_.Flush();
+}
+
+// A stop gives the terminal back and takes it again on continue; a continue or a
+// resize shows the screen again in full, or the size notice while the terminal is
+// too small; an end request ends the program here.
+void ConsoleCore::HandleEvents() {
+  ConsolePlatform::Events events = platform_->TakeEvents();
+  bool first_look = false;
+  if (!size_checked_) {
+    size_checked_ = true;
+    first_look = events.resized = true;
+  }
+  bool repaint = false;
+  while (events.any()) {
+    if (events.end) {
+      try {
+        output_.Flush();
+      } catch (const screen::OutputFailed&) {
+        // A terminal that has gone away (a hang-up) still ends by its request.
+      }
+      platform_->EndHere();
+    }
+    if (events.stop) {
+      output_.Flush();
+      platform_->StopHere();
+      events = platform_->TakeEvents();
+      events.continued = true;
+    }
+    if (events.continued) platform_->TakeAgain();
+    repaint = repaint || events.continued || (events.resized && !first_look);
+    const std::optional<TerminalSize> size = platform_->Size();
+    if (size && !LargeEnough(*size)) {
+      events = WaitForRoom(*size);
+      repaint = true;
+    } else {
+      events = {};
+    }
+  }
+  if (repaint) {
+    output_.Repaint();
+    output_.Flush();
+  }
+}
+
+// The notice until an event may have made the terminal large enough. Keys typed
+// while it shows are dropped: the user cannot see what they would answer.
+ConsolePlatform::Events ConsoleCore::WaitForRoom(TerminalSize now) {
+  if (!output_.size_notice_shown()) KeepTypedAhead();
+  output_.ShowSizeNotice(now);
+  for (;;) {
+    if (input_ended_) {
+      platform_->SleepUntil(std::chrono::steady_clock::now() + kNoticeWait);
+    } else {
+      input_.clear();
+      input_ended_ = !platform_->ReadInput(input_);
+      std::string dropped;
+      decoder_.Feed(input_, dropped);
+    }
+    const ConsolePlatform::Events events = platform_->TakeEvents();
+    if (events.any()) {
+      std::string dropped;
+      if (decoder_.HoldsEscapePrefix()) decoder_.Timeout(dropped);  // nor half a key sequence
+      return events;
+    }
+  }
+}
+
+// Keys typed before the notice appeared still count, as keys typed during a pause do.
+void ConsoleCore::KeepTypedAhead() {
+  while (!input_ended_ && platform_->WaitForInput(std::chrono::nanoseconds::zero())) {
+    input_.clear();
+    input_ended_ = !platform_->ReadInput(input_);
+    decoder_.Feed(input_, keys_);
+  }
+}
 
 }  // namespace terminal

@@ -1,8 +1,11 @@
 // The console every backend shares: the screens' stream goes through the
 // OutputTranslator and is gathered until a person could see it (one write before
 // every pause, every key read and the end); typed bytes go through the KeyDecoder
-// into a queue of keys; paced steps are timed against deadlines. Only writing,
-// reading, waiting and sleeping belong to the platform.
+// into a queue of keys; paced steps are timed against deadlines. What happens to
+// the terminal from outside is acted on at those same points: a stop gives the
+// terminal back, a continue or a resize draws the screen again from the model, and
+// a terminal too small for the screens shows a notice until it is large enough.
+// Only writing, reading, waiting, sleeping and those events belong to the platform.
 #pragma once
 
 #include <chrono>
@@ -38,7 +41,11 @@ class ConsoleCore : public screen::Console {
   std::size_t writes() const { return writes_; }
 
  private:
-  void Flush() { output_.Flush(); }
+  // Events acted on, then what is gathered is sent.
+  void Show();
+  void HandleEvents();
+  ConsolePlatform::Events WaitForRoom(TerminalSize now);
+  void KeepTypedAhead();
   void FillKeys();
 
   std::unique_ptr<ConsolePlatform> platform_;
@@ -50,6 +57,8 @@ class ConsoleCore : public screen::Console {
   std::size_t next_key_ = 0;
   std::size_t writes_ = 0;
   std::chrono::steady_clock::time_point next_step_{};  // when the current paced step ends
+  bool size_checked_ = false;
+  bool input_ended_ = false;     // no key can come again
   bool ended_by_input_ = false;  // the screens were left because no key could come
 };
 

@@ -1,6 +1,7 @@
 #include "terminal/posix/posix_platform.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -9,6 +10,14 @@
 #include "screen/console.h"
 
 namespace terminal {
+namespace {
+
+timespec ToTimespec(std::chrono::nanoseconds span) {
+  const auto ns = span.count();
+  return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+
+}  // namespace
 
 void PosixPlatform::WriteAll(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -16,7 +25,8 @@ void PosixPlatform::WriteAll(std::string_view bytes) {
     if (put > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(put));
     } else if (put < 0 && errno == EINTR) {
-      continue;
+      // A terminal that takes no output must not keep an end request waiting.
+      if (modes_ != nullptr && modes_->PendingEndSignal() != 0) modes_->EndBy(modes_->PendingEndSignal());
     } else if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd ready{out_fd_, POLLOUT, 0};
       poll(&ready, 1, -1);  // a non-blocking output shared with another program
@@ -26,17 +36,25 @@ void PosixPlatform::WriteAll(std::string_view bytes) {
   }
 }
 
+// Waits in poll, not in read: a terminal that another program left non-blocking
+// then waits as well, and a recorded signal wakes the wait. Neither EAGAIN nor
+// EINTR is the end of input.
 bool PosixPlatform::ReadInput(std::string& bytes) {
-  char buffer[256];
-  for (;;) {
-    const ssize_t got = read(in_fd_, buffer, sizeof buffer);
-    if (got > 0) {
-      bytes.append(buffer, static_cast<std::size_t>(got));
-      return true;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    return false;  // end of input, or a terminal that has gone away
+  pollfd ready[2] = {{in_fd_, POLLIN, 0}, {wake_fd(), POLLIN, 0}};
+  const int count = poll(ready, wake_fd() >= 0 ? 2 : 1, -1);
+  if (count < 0) return true;  // interrupted: the caller looks at what was recorded
+  if (wake_fd() >= 0 && (ready[1].revents & POLLIN) != 0) {
+    modes_->DrainWake();
+    return true;
   }
+  char buffer[256];
+  const ssize_t got = read(in_fd_, buffer, sizeof buffer);
+  if (got > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  }
+  if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+  return false;  // end of input, or a terminal that has gone away
 }
 
 bool PosixPlatform::WaitForInput(std::chrono::nanoseconds limit) {
@@ -46,12 +64,46 @@ bool PosixPlatform::WaitForInput(std::chrono::nanoseconds limit) {
 }
 
 void PosixPlatform::SleepUntil(std::chrono::steady_clock::time_point deadline) {
-  const auto since_epoch = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch());
-  const timespec until{static_cast<time_t>(since_epoch.count() / 1'000'000'000),
-                       static_cast<long>(since_epoch.count() % 1'000'000'000)};
-  // A real sleep (no CPU while waiting), resumed after a signal that did not end the program.
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  // A real sleep (no CPU while waiting), cut short by a recorded signal.
+  for (;;) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::nanoseconds::zero()) return;
+    const timespec timeout = ToTimespec(left);
+    pollfd wake{wake_fd(), POLLIN, 0};
+    const int count = ppoll(&wake, wake_fd() >= 0 ? 1 : 0, &timeout, nullptr);
+    if (count > 0) modes_->DrainWake();
+    if (count != 0 && wake_fd() >= 0) return;
   }
+}
+
+ConsolePlatform::Events PosixPlatform::TakeEvents() {
+  if (modes_ == nullptr) return {};
+  const RecordedSignals recorded = modes_->TakeSignals();
+  if (recorded.end_signal != 0) end_signal_ = recorded.end_signal;
+  Events events;
+  events.resized = recorded.resized;
+  events.continued = recorded.continued;
+  events.stop = recorded.stop;
+  events.end = recorded.end_signal != 0;
+  return events;
+}
+
+std::optional<TerminalSize> PosixPlatform::Size() {
+  winsize size{};
+  if (ioctl(out_fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return std::nullopt;
+  return TerminalSize{size.ws_row, size.ws_col};
+}
+
+void PosixPlatform::StopHere() {
+  if (modes_ != nullptr) modes_->StopUntilContinued();
+}
+
+void PosixPlatform::TakeAgain() {
+  if (modes_ != nullptr) modes_->TakeAgain();
+}
+
+void PosixPlatform::EndHere() {
+  if (modes_ != nullptr && end_signal_ != 0) modes_->EndBy(end_signal_);
 }
 
 }  // namespace terminal

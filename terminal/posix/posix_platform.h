@@ -1,23 +1,37 @@
 // Writing, reading, waiting and sleeping on POSIX file descriptors: a terminal,
-// a pipe or a file.
+// a pipe or a file. With the owner of the terminal's modes it also reports what
+// its signal handlers recorded, and stops, takes the terminal again and ends.
 #pragma once
 
 #include "terminal/console_platform.h"
+#include "terminal/posix/terminal_modes.h"
 
 namespace terminal {
 
 class PosixPlatform : public ConsolePlatform {
  public:
-  PosixPlatform(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
+  // modes may be null: then no signal is looked at.
+  PosixPlatform(int in_fd, int out_fd, TerminalModes* modes = nullptr)
+      : in_fd_(in_fd), out_fd_(out_fd), modes_(modes) {}
 
   void WriteAll(std::string_view bytes) override;
   bool ReadInput(std::string& bytes) override;
   bool WaitForInput(std::chrono::nanoseconds limit) override;
   void SleepUntil(std::chrono::steady_clock::time_point deadline) override;
 
+  Events TakeEvents() override;
+  std::optional<TerminalSize> Size() override;
+  void StopHere() override;
+  void TakeAgain() override;
+  void EndHere() override;
+
  private:
+  int wake_fd() const { return modes_ != nullptr ? modes_->wake_fd() : -1; }
+
   int in_fd_;
   int out_fd_;
+  TerminalModes* modes_;
+  int end_signal_ = 0;
 };
 
 }  // namespace terminal

@@ -1,5 +1,6 @@
 // The console on a POSIX terminal (or a pipe and a file): the shared core on file
-// descriptors, its restore bytes kept up to date for the owner of the modes.
+// descriptors, with the owner of the terminal's modes for its leave bytes, its
+// signals, stops and ends.
 #pragma once
 
 #include <chrono>
@@ -15,7 +16,7 @@ class TerminalConsole : public ConsoleCore {
  public:
   TerminalConsole(int in_fd, int out_fd, TerminalEncoding encoding, std::chrono::nanoseconds pace_step,
                   TerminalModes* modes)
-      : ConsoleCore(std::make_unique<PosixPlatform>(in_fd, out_fd), encoding, pace_step,
+      : ConsoleCore(std::make_unique<PosixPlatform>(in_fd, out_fd, modes), encoding, pace_step,
                     [modes](std::string_view restore) {
                       if (modes != nullptr) modes->SetRestoreBytes(restore);
                     }) {}

@@ -1,36 +1,67 @@
 #include "terminal/posix/terminal_modes.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 namespace terminal {
 namespace {
 
-// What the signal handlers need, kept where an async-signal-safe handler can reach it.
-struct SavedState {
-  termios modes;
-  volatile sig_atomic_t have_modes = 0;
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// On the way out a terminal that takes no output must not hold the program.
+constexpr int kLeaveWriteMs = 200;
+
+// What the handlers record: lock-free atomics, which a handler may touch.
+struct Recorded {
+  std::atomic<int> end_signal{0};
+  std::atomic<bool> stop{false};
+  std::atomic<bool> continued{false};
+  std::atomic<bool> resized{false};
+  int wake_read = -1;
+  int wake_write = -1;
+};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+Recorded g_recorded;
+
+struct Saved {
+  termios modes{};
+  bool have_modes = false;
   int in_fd = -1;
   int out_fd = -1;
   char restore_bytes[64] = {};
-  volatile sig_atomic_t restore_length = 0;
+  std::size_t restore_length = 0;
 };
-SavedState g_saved;
+Saved g_saved;
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-void RestoreNow() {
-  if (g_saved.restore_length > 0) {
-    ssize_t ignored = write(g_saved.out_fd, g_saved.restore_bytes, static_cast<size_t>(g_saved.restore_length));
+void Record(int sig) {
+  const int saved_errno = errno;
+  switch (sig) {
+    case SIGTSTP: g_recorded.stop = true; break;
+    case SIGCONT: g_recorded.continued = true; break;
+    case SIGWINCH: g_recorded.resized = true; break;
+    default: g_recorded.end_signal = sig; break;
+  }
+  if (g_recorded.wake_write >= 0) {
+    const char wake = 0;
+    ssize_t ignored = write(g_recorded.wake_write, &wake, 1);  // a full pipe already wakes
     (void)ignored;
   }
-  if (g_saved.have_modes) tcsetattr(g_saved.in_fd, TCSANOW, &g_saved.modes);
+  errno = saved_errno;
+}
+
+void Install(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocked write gives EINTR and the caller looks
+  sigaction(sig, &action, nullptr);
 }
 
 void ApplyRawMode() {
@@ -47,34 +78,18 @@ void ApplyRawMode() {
   tcsetattr(g_saved.in_fd, TCSANOW, &raw);
 }
 
-// A break request ends the program with status 0; other ending signals end it
-// with the signal itself, after the terminal is given back.
-void OnEndingSignal(int sig) {
-  RestoreNow();
-  if (sig == SIGINT) _exit(0);
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-// A stop from outside (kill -TSTP): give the terminal back while stopped, take it
-// again when continued.
-void OnStop(int) {
-  const int saved_errno = errno;
-  RestoreNow();
-  signal(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);
-  signal(SIGTSTP, OnStop);
-  if (g_saved.have_modes) ApplyRawMode();
-  errno = saved_errno;
-}
-
-void Install(int sig, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  for (int s : kEndingSignals) sigaddset(&action.sa_mask, s);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked read or sleep is simply resumed by the caller
-  sigaction(sig, &action, nullptr);
+void WriteLeaveBytes() {
+  std::string_view bytes(g_saved.restore_bytes, g_saved.restore_length);
+  while (!bytes.empty()) {
+    pollfd ready{g_saved.out_fd, POLLOUT, 0};
+    if (poll(&ready, 1, kLeaveWriteMs) <= 0) return;
+    const ssize_t put = write(g_saved.out_fd, bytes.data(), bytes.size());
+    if (put > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    } else if (put == 0 || (errno != EINTR && errno != EAGAIN)) {
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -82,11 +97,16 @@ void Install(int sig, void (*handler)(int)) {
 TerminalModes::TerminalModes(int in_fd, int out_fd) {
   g_saved.in_fd = in_fd;
   g_saved.out_fd = out_fd;
+  int wake[2];
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+    g_recorded.wake_read = wake[0];
+    g_recorded.wake_write = wake[1];
+  }
   signal(SIGPIPE, SIG_IGN);  // a closed output shows as a failed write, handled by the caller
-  for (int sig : kEndingSignals) Install(sig, OnEndingSignal);
-  Install(SIGTSTP, OnStop);
+  for (int sig : kEndingSignals) Install(sig, Record);
+  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) Install(sig, Record);
   if (isatty(in_fd) && tcgetattr(in_fd, &g_saved.modes) == 0) {
-    g_saved.have_modes = 1;
+    g_saved.have_modes = true;
     ApplyRawMode();
   }
 }
@@ -94,21 +114,60 @@ TerminalModes::TerminalModes(int in_fd, int out_fd) {
 TerminalModes::~TerminalModes() { Restore(); }
 
 void TerminalModes::SetRestoreBytes(std::string_view bytes) {
-  const std::size_t length = std::min(bytes.size(), sizeof g_saved.restore_bytes);
-  g_saved.restore_length = 0;  // a handler running now sees either nothing or the whole new text
-  std::memcpy(g_saved.restore_bytes, bytes.data(), length);
-  g_saved.restore_length = static_cast<sig_atomic_t>(length);
+  g_saved.restore_length = std::min(bytes.size(), sizeof g_saved.restore_bytes);
+  std::memcpy(g_saved.restore_bytes, bytes.data(), g_saved.restore_length);
+}
+
+RecordedSignals TerminalModes::TakeSignals() {
+  RecordedSignals taken;
+  taken.end_signal = g_recorded.end_signal.exchange(0);
+  taken.stop = g_recorded.stop.exchange(false);
+  taken.continued = g_recorded.continued.exchange(false);
+  taken.resized = g_recorded.resized.exchange(false);
+  return taken;
+}
+
+int TerminalModes::PendingEndSignal() const { return g_recorded.end_signal; }
+
+int TerminalModes::wake_fd() const { return g_recorded.wake_read; }
+
+void TerminalModes::DrainWake() {
+  char buffer[64];
+  while (g_recorded.wake_read >= 0 && read(g_recorded.wake_read, buffer, sizeof buffer) > 0) {
+  }
+}
+
+void TerminalModes::GiveBack() {
+  WriteLeaveBytes();
+  if (!g_saved.have_modes) return;
+  tcsetattr(g_saved.in_fd, TCSANOW, &g_saved.modes);
+  tcflush(g_saved.in_fd, TCIFLUSH);  // keys typed for this program are not the shell's
+}
+
+void TerminalModes::TakeAgain() {
+  if (g_saved.have_modes) ApplyRawMode();
+}
+
+void TerminalModes::StopUntilContinued() {
+  GiveBack();
+  // The stop itself, with its default action; continued, the recording goes on.
+  Install(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  Install(SIGTSTP, Record);
+}
+
+void TerminalModes::EndBy(int sig) {
+  Restore();
+  if (sig == SIGINT) _exit(0);  // a break request ends the program with status 0
+  Install(sig, SIG_DFL);
+  raise(sig);
+  _exit(128 + sig);
 }
 
 void TerminalModes::Restore() {
-  sigset_t block, previous;
-  sigemptyset(&block);
-  for (int s : kEndingSignals) sigaddset(&block, s);
-  sigprocmask(SIG_BLOCK, &block, &previous);
-  RestoreNow();
+  GiveBack();
   g_saved.restore_length = 0;
-  g_saved.have_modes = 0;
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  g_saved.have_modes = false;
 }
 
 }  // namespace terminal

@@ -66,20 +66,52 @@ std::size_t IncompleteUtf8Tail(std::string_view bytes) {
 
 }  // namespace
 
-PtySession::PtySession(InputKind input, std::vector<std::string> command) {
+// kJobControl's parent, in the forked child (async-signal-safe calls only): the
+// program in a process group of its own, the terminal's foreground group, and its
+// end passed on as this process's own. Its pid goes to the test through `report`.
+[[noreturn]] void RunAsJob(char* const* argv, char* const* envp, int report) {
+  const pid_t program = fork();
+  if (program == 0) {
+    setpgid(0, 0);
+    sigset_t ttou, previous;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &previous);  // a group taking the terminal is not yet its foreground
+    tcsetpgrp(STDIN_FILENO, getpid());
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    execve(argv[0], argv, envp);
+    _exit(127);
+  }
+  if (program < 0) _exit(126);
+  setpgid(program, program);
+  ssize_t ignored = write(report, &program, sizeof program);
+  (void)ignored;
+  close(report);
+  int status = 0;
+  while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
+  signal(WTERMSIG(status), SIG_DFL);
+  kill(getpid(), WTERMSIG(status));
+  _exit(126);
+}
+
+PtySession::PtySession(InputKind input, std::vector<std::string> command, TerminalSize size) : size_(size) {
   if (command.empty()) throw std::invalid_argument("PtySession needs a command");
   signal(SIGPIPE, SIG_IGN);  // keys sent to a program that has ended fail as a write, not as a signal
-  winsize size{};
-  size.ws_row = kRows;
-  size.ws_col = kCols;
+  winsize window{};
+  window.ws_row = static_cast<unsigned short>(size.rows);
+  window.ws_col = static_cast<unsigned short>(size.cols);
   int slave = -1;
-  if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) Fail("openpty");
+  if (openpty(&master_, &slave, nullptr, nullptr, &window) != 0) Fail("openpty");
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   // Read before the program starts, so there is no race with its switch to raw mode.
   if (tcgetattr(master_, &modes_before_) != 0) Fail("tcgetattr");
 
   int pipe_fds[2] = {-1, -1};
   if (input == InputKind::kPipe && pipe2(pipe_fds, O_CLOEXEC) != 0) Fail("pipe2");
+  int report_fds[2] = {-1, -1};
+  if (input == InputKind::kJobControl && pipe2(report_fds, O_CLOEXEC) != 0) Fail("pipe2");
 
   // Everything the child needs is built before the fork: it only calls
   // async-signal-safe functions afterwards.
@@ -96,16 +128,30 @@ PtySession::PtySession(InputKind input, std::vector<std::string> command) {
   if (pid_ == 0) {
     if (login_tty(slave) != 0) _exit(126);
     if (pipe_fds[0] >= 0) dup2(pipe_fds[0], STDIN_FILENO);
+    if (input == InputKind::kNonBlockingTerminal) fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+    if (input == InputKind::kJobControl) RunAsJob(argv.data(), envp.data(), report_fds[1]);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(slave);
+  program_pid_ = pid_;
+  if (report_fds[0] >= 0) {
+    close(report_fds[1]);
+    pollfd ready{report_fds[0], POLLIN, 0};
+    pid_t program = -1;
+    if (poll(&ready, 1, 5000) <= 0 || read(report_fds[0], &program, sizeof program) != sizeof program) {
+      close(report_fds[0]);
+      throw std::runtime_error("kJobControl: the program's pid never came");
+    }
+    close(report_fds[0]);
+    program_pid_ = program;
+  }
   if (pipe_fds[0] >= 0) {
     close(pipe_fds[0]);
     input_pipe_ = pipe_fds[1];
   }
 
-  vt_ = vterm_new(kRows, kCols);
+  vt_ = vterm_new(size.rows, size.cols);
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, &PtySession::OnTerminalReply, this);
   screen_ = vterm_obtain_screen(vt_);
@@ -126,6 +172,7 @@ PtySession::PtySession(InputKind input, std::vector<std::string> command) {
 
 PtySession::~PtySession() {
   if (pid_ > 0 && !status_) {
+    if (program_pid_ != pid_) kill(program_pid_, SIGKILL);
     kill(pid_, SIGKILL);
     Reap(true);
   }
@@ -165,7 +212,18 @@ void PtySession::CloseInput() {
 }
 
 void PtySession::Signal(int sig) {
-  if (pid_ > 0 && !status_) kill(pid_, sig);
+  if (program_pid_ > 0 && !status_) kill(program_pid_, sig);
+}
+
+void PtySession::Resize(TerminalSize size) {
+  while (FeedPiece()) {
+  }  // what came before the change was drawn at the old size
+  size_ = size;
+  vterm_set_size(vt_, size.rows, size.cols);
+  winsize window{};
+  window.ws_row = static_cast<unsigned short>(size.rows);
+  window.ws_col = static_cast<unsigned short>(size.cols);
+  if (master_ >= 0 && ioctl(master_, TIOCSWINSZ, &window) != 0) Fail("TIOCSWINSZ");
 }
 
 void PtySession::HangUp() {
@@ -278,7 +336,7 @@ CellInfo PtySession::Cell(int row, int col) const {
 
 std::string PtySession::TextAt(int row, int col, int ncols) const {
   std::string text;
-  for (int c = col; c < col + ncols && c <= kCols; ++c) text += Cell(row, c).text;
+  for (int c = col; c < col + ncols && c <= size_.cols; ++c) text += Cell(row, c).text;
   return text;
 }
 
@@ -291,7 +349,7 @@ CursorPos PtySession::Cursor() const {
 std::string PtySession::ScreenDump() const {
   std::string dump = "screen (cursor " + std::to_string(Cursor().row) + "," + std::to_string(Cursor().col) +
                      ", bells " + std::to_string(bells_) + "):\n";
-  for (int row = 1; row <= kRows; ++row) {
+  for (int row = 1; row <= size_.rows; ++row) {
     std::string line = RowText(row);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     dump += (row < 10 ? " " : "") + std::to_string(row) + "|" + line + "\n";

@@ -41,8 +41,18 @@ struct CursorPos {
 };
 
 enum class InputKind {
-  kTerminal,  // stdin, stdout and stderr are the pseudo-terminal
-  kPipe,      // stdin is a pipe the test writes to and can close; stdout/stderr the terminal
+  kTerminal,             // stdin, stdout and stderr are the pseudo-terminal
+  kPipe,                 // stdin is a pipe the test writes to and can close; stdout/stderr the terminal
+  kNonBlockingTerminal,  // the terminal, left non-blocking (O_NONBLOCK) by a program before
+  // The terminal, with the program in a foreground process group of its own under a
+  // parent that waits in the session, as a job-control shell runs it: a stop really
+  // stops it (the kernel ignores a stop of a session leader's orphaned group).
+  kJobControl,
+};
+
+struct TerminalSize {
+  int rows;
+  int cols;
 };
 
 class PtySession {
@@ -54,7 +64,8 @@ class PtySession {
   // LANG=C.UTF-8, LC_ALL and LC_CTYPE unset and TERM=xterm-256color; the rest of
   // the environment is passed on.
   explicit PtySession(InputKind input = InputKind::kTerminal,
-                      std::vector<std::string> command = {SORAMINE_BINARY});
+                      std::vector<std::string> command = {SORAMINE_BINARY},
+                      TerminalSize size = {kRows, kCols});
   // Kills the program if it still runs; no test can leave one behind.
   ~PtySession();
   PtySession(const PtySession&) = delete;
@@ -64,7 +75,13 @@ class PtySession {
   void SendKeys(std::string_view bytes);
   // End of input: closes the stdin pipe (kPipe only).
   void CloseInput();
+  // Sends a signal to the program itself (not to a parent kJobControl put in between).
   void Signal(int sig);
+  pid_t ProgramPid() const { return program_pid_; }
+  // The window changes size: the terminal's cells and the program's terminal both.
+  void Resize(TerminalSize size);
+  int rows() const { return size_.rows; }
+  int cols() const { return size_.cols; }
   // The terminal goes away (a closed terminal window, a dropped connection): the
   // master side is closed, and nothing more can be read from the screen.
   void HangUp();
@@ -83,7 +100,7 @@ class PtySession {
   // Cells, 1-based. TextAt covers `ncols` columns and leaves out the right halves of
   // double-width characters.
   std::string TextAt(int row, int col, int ncols) const;
-  std::string RowText(int row) const { return TextAt(row, 1, kCols); }
+  std::string RowText(int row) const { return TextAt(row, 1, size_.cols); }
   CellInfo Cell(int row, int col) const;
   CursorPos Cursor() const;
   int BellCount() const { return bells_; }
@@ -107,7 +124,9 @@ class PtySession {
   bool FeedPiece();            // one piece of unread output; false if none
   void Reap(bool block);
 
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;          // the child the test waits for
+  pid_t program_pid_ = -1;  // the program: the same, or kJobControl's grandchild
+  TerminalSize size_;
   int master_ = -1;
   int input_pipe_ = -1;
   bool master_closed_ = false;  // every slave side is gone: no more output

@@ -1,0 +1,204 @@
+// The console core's answers to what happens to the terminal from outside, on a
+// scripted platform: stops, resizes, a terminal too small, end requests, and the
+// pace of paced text around them.
+#include "terminal/console_core.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace terminal {
+namespace {
+
+using namespace std::chrono_literals;
+using Events = ConsolePlatform::Events;
+
+// One thing the terminal does when the core next reads or sleeps.
+struct Step {
+  std::string typed;                      // bytes for ReadInput
+  Events events = {};                     // recorded by the time the read returns
+  std::optional<TerminalSize> size = {};  // the size from then on
+  bool typed_before = false;              // already waiting when the core looks (WaitForInput)
+};
+
+struct World {
+  std::deque<Step> reads;   // once empty, input has ended
+  std::deque<std::optional<Step>> sleeps;  // a sleep with a step ends early with its events
+  std::optional<TerminalSize> size = TerminalSize{25, 80};
+  Events pending;
+  std::string written;
+  std::vector<std::string> log;  // "write:<bytes>", "stop", "take-again", "end"
+  std::vector<std::chrono::steady_clock::time_point> deadlines;
+};
+
+class ScriptedPlatform : public ConsolePlatform {
+ public:
+  explicit ScriptedPlatform(World& world) : w_(world) {}
+  void WriteAll(std::string_view bytes) override {
+    w_.written += bytes;
+    w_.log.push_back("write:" + std::string(bytes));
+  }
+  bool ReadInput(std::string& bytes) override {
+    if (w_.reads.empty()) return false;
+    Take(w_.reads.front());
+    bytes += w_.reads.front().typed;
+    w_.reads.pop_front();
+    return true;
+  }
+  bool WaitForInput(std::chrono::nanoseconds) override { return !w_.reads.empty() && w_.reads.front().typed_before; }
+  void SleepUntil(std::chrono::steady_clock::time_point deadline) override {
+    w_.deadlines.push_back(deadline);
+    std::optional<Step> step;
+    if (!w_.sleeps.empty()) {
+      step = w_.sleeps.front();
+      w_.sleeps.pop_front();
+    }
+    if (step) {
+      Take(*step);
+    } else {
+      std::this_thread::sleep_until(deadline);
+    }
+  }
+  Events TakeEvents() override { return std::exchange(w_.pending, Events{}); }
+  std::optional<TerminalSize> Size() override { return w_.size; }
+  void StopHere() override { w_.log.push_back("stop"); }
+  void TakeAgain() override { w_.log.push_back("take-again"); }
+  void EndHere() override { w_.log.push_back("end"); }
+
+ private:
+  void Take(const Step& step) {
+    w_.pending = step.events;
+    if (step.size) w_.size = step.size;
+  }
+  World& w_;
+};
+
+struct Core {
+  explicit Core(World& world, std::chrono::nanoseconds pace = 0ns)
+      : console(std::make_unique<ScriptedPlatform>(world), TerminalEncoding::kUtf8, pace,
+                [this](std::string_view bytes) { leave = bytes; }) {}
+  std::string leave;
+  ConsoleCore console;
+};
+
+Events Stop() { return {.stop = true}; }
+Events Resized() { return {.resized = true}; }
+Events Continued() { return {.continued = true}; }
+Events End() { return {.end = true}; }
+
+std::size_t IndexOf(const std::vector<std::string>& log, std::string_view entry) {
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (log[i] == entry) return i;
+  }
+  return log.size();
+}
+
+const std::string kMenu = "\x1b[2J\x1b[5;5Hmenu";
+
+TEST(ConsoleCoreEvents, AStopGivesTheTerminalBackAndTheContinueDrawsTheScreenAgain) {
+  World world;
+  world.reads = {{"", Stop()}, {"4"}};
+  Core core(world);
+  core.console.Write(kMenu);
+  EXPECT_EQ(core.console.ReadKey(), '4');
+  ASSERT_EQ(world.log.size(), 4u);
+  EXPECT_NE(world.log[0].find("menu"), std::string::npos) << "the screen is out before the stop";
+  EXPECT_EQ(world.log[1], "stop");
+  EXPECT_EQ(world.log[2], "take-again");
+  EXPECT_NE(world.log[3].find("\x1b[2J"), std::string::npos) << "drawn again from a clear";
+  EXPECT_NE(world.log[3].find("\x1b[5;5Hmenu"), std::string::npos);
+  EXPECT_EQ(core.leave, "\x1b[5;1H\r\n\x1b[0m\x1b[J") << "set before the stop: below the screen";
+}
+
+TEST(ConsoleCoreEvents, AContinueFromAStopNotSeenTakesTheTerminalAndDrawsAgain) {
+  World world;
+  world.reads = {{"", Continued()}, {"x"}};
+  Core core(world);
+  core.console.Write(kMenu);
+  EXPECT_EQ(core.console.ReadKey(), 'x');
+  EXPECT_EQ(IndexOf(world.log, "stop"), world.log.size());
+  EXPECT_LT(IndexOf(world.log, "take-again"), world.log.size());
+  EXPECT_NE(world.written.find("menu"), world.written.rfind("menu")) << "drawn twice";
+}
+
+TEST(ConsoleCoreEvents, AResizeThatFitsDrawsTheScreenAgainBeforeTheKey) {
+  World world;
+  world.reads = {{"", Resized(), TerminalSize{30, 100}}, {"x"}};
+  Core core(world);
+  core.console.Write(kMenu);
+  EXPECT_EQ(core.console.ReadKey(), 'x');
+  ASSERT_EQ(world.log.size(), 2u);
+  EXPECT_NE(world.log[1].find("\x1b[5;5Hmenu"), std::string::npos);
+}
+
+// Too small from the start: the notice instead of the screen. A key typed before the
+// notice counts; keys typed while it shows are dropped.
+TEST(ConsoleCoreEvents, ATerminalTooSmallShowsTheNoticeAndDropsKeysTypedMeanwhile) {
+  World world;
+  world.size = TerminalSize{20, 60};
+  world.reads = {{"a", {}, {}, true}, {"b"}, {"c", Resized(), TerminalSize{25, 70}}, {"d", Resized(), TerminalSize{24, 80}},
+                 {"e"}};
+  Core core(world);
+  core.console.Write(kMenu);
+  EXPECT_EQ(core.console.ReadKey(), 'a');
+  EXPECT_EQ(core.console.ReadKey(), 'e');
+  ASSERT_EQ(world.log.size(), 3u);
+  EXPECT_EQ(world.log[0].find("menu"), std::string::npos) << "no clipped screen";
+  EXPECT_NE(world.log[0].find("60桁 20行"), std::string::npos) << world.log[0];
+  EXPECT_NE(world.log[1].find("70桁 25行"), std::string::npos) << "the notice follows the size";
+  EXPECT_NE(world.log[2].find("\x1b[5;5Hmenu"), std::string::npos) << "the screen once it fits";
+}
+
+TEST(ConsoleCoreEvents, TheNoticeWaitsForTheSizeEvenAfterInputHasEnded) {
+  World world;
+  world.size = TerminalSize{10, 40};
+  world.sleeps = {Step{"", Resized(), TerminalSize{25, 80}}};
+  Core core(world);
+  core.console.Write(kMenu);
+  EXPECT_THROW(core.console.ReadKey(), screen::InputClosed);
+  ASSERT_EQ(world.log.size(), 2u);
+  EXPECT_NE(world.log[1].find("menu"), std::string::npos);
+  core.console.Finish();
+  EXPECT_EQ(core.leave, "\x1b[5;1H\r\n\x1b[0m\x1b[J") << "an end of input leaves below the screen";
+}
+
+TEST(ConsoleCoreEvents, AnEndRequestIsActedOnAfterTheScreenIsOut) {
+  World world;
+  world.reads = {{"", End()}, {"4"}};
+  Core core(world);
+  core.console.Write(kMenu);
+  core.console.ReadKey();
+  ASSERT_GE(world.log.size(), 2u);
+  EXPECT_NE(world.log[0].find("menu"), std::string::npos);
+  EXPECT_EQ(world.log[1], "end");
+}
+
+TEST(ConsoleCoreEvents, TheClosingNoteKeepsItsOwnEnd) {
+  World world;
+  Core core(world);
+  core.console.Write("\x1b[2J\x1b[14;10Hnote\r\n\r\n\r\n\r\n\x1b[0m");
+  core.console.Finish();
+  EXPECT_EQ(core.leave, "\x1b[0m\x1b[J");
+}
+
+// A repaint in the middle of paced text: the step still ends at its deadline, and
+// the next steps keep their spacing.
+TEST(ConsoleCoreEvents, PacedStepsKeepTheirDeadlinesAcrossARepaint) {
+  World world;
+  world.sleeps = {std::nullopt, Step{"", Resized()}};  // the second pause is cut short by a resize
+  Core core(world, 5ms);
+  core.console.Write(kMenu);
+  for (int i = 0; i < 3; ++i) core.console.Pause();
+  ASSERT_EQ(world.deadlines.size(), 4u);
+  EXPECT_EQ(world.deadlines[1], world.deadlines[0] + 5ms);
+  EXPECT_EQ(world.deadlines[2], world.deadlines[1]) << "after the repaint the same step sleeps on";
+  EXPECT_EQ(world.deadlines[3], world.deadlines[2] + 5ms);
+  EXPECT_NE(world.written.rfind("\x1b[5;5Hmenu"), world.written.find("\x1b[5;5Hmenu"));
+}
+
+}  // namespace
+}  // namespace terminal

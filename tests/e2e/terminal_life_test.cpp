@@ -1,0 +1,443 @@
+// What happens to the terminal around the screens, on POSIX: a stop and a continue,
+// windows too small and resized, a terminal left non-blocking, and what every way
+// out leaves behind (cursor, colours, typed-ahead keys).
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pty_session.h"
+#include "screen_checks.h"
+
+namespace e2e {
+namespace {
+
+const std::string kEraseDisplay = "\x1b[2J";
+
+// ---- Whole screens ----
+
+using Snapshot = std::vector<CellInfo>;
+
+// The cells of the top-left rows x cols.
+Snapshot TakeSnapshot(const PtySession& s, int rows = PtySession::kRows, int cols = PtySession::kCols) {
+  Snapshot cells;
+  for (int row = 1; row <= rows; ++row) {
+    for (int col = 1; col <= cols; ++col) cells.push_back(s.Cell(row, col));
+  }
+  return cells;
+}
+
+// Cells that look the same: a right half carries its left half's look (libvterm
+// keeps whatever pen it had), and a blank shows no foreground colour (a clear
+// leaves the one in force at the time, which a repaint need not repeat).
+bool SameCell(const CellInfo& a, const CellInfo& b) {
+  if (a.second_half || b.second_half) return a.second_half == b.second_half;
+  const bool blank = a.text == " " && !a.underline;
+  return a.text == b.text && a.width == b.width && a.bg == b.bg && a.underline == b.underline &&
+         (blank || (a.fg == b.fg && a.blink == b.blink));
+}
+
+std::string Describe(const CellInfo& c) {
+  std::ostringstream out;
+  out << '"' << c.text << "\" width " << c.width << " fg " << (c.fg ? std::to_string(*c.fg) : "default") << " bg "
+      << (c.bg ? std::to_string(*c.bg) : "default") << (c.underline ? " underline" : "") << (c.blink ? " blink" : "")
+      << (c.second_half ? " second half" : "");
+  return out.str();
+}
+
+// The screen shows now, cell for cell, what it showed at the snapshot.
+testing::AssertionResult ShowsAgain(const PtySession& s, const Snapshot& then, int cols = PtySession::kCols) {
+  const Snapshot now = TakeSnapshot(s, static_cast<int>(then.size()) / cols, cols);
+  for (std::size_t i = 0; i < then.size(); ++i) {
+    if (SameCell(now[i], then[i])) continue;
+    return testing::AssertionFailure() << "cell (" << i / cols + 1 << ", " << i % cols + 1 << ") shows "
+                                       << Describe(now[i]) << ", was " << Describe(then[i]) << "\n"
+                                       << s.ScreenDump();
+  }
+  return testing::AssertionSuccess();
+}
+
+bool SameScreen(const PtySession& s, const Snapshot& then) { return ShowsAgain(s, then); }
+
+// Every cell of the rows on black; the striped bar's cells (row 4 from column 41)
+// may be red or blue instead.
+testing::AssertionResult EveryCellOnBlack(const PtySession& s, int from_row, int to_row) {
+  for (int row = from_row; row <= to_row; ++row) {
+    for (int col = 1; col <= s.cols(); ++col) {
+      const CellInfo cell = s.Cell(row, col);
+      if (cell.bg == kBlack) continue;
+      const bool bar = row == 4 && col >= 41 && col <= 60 && (cell.bg == kRedBg || cell.bg == kBlueBg);
+      if (bar) continue;
+      return testing::AssertionFailure() << "cell (" << row << ", " << col << ") " << Describe(cell) << "\n"
+                                         << s.ScreenDump();
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+bool RawModes(const PtySession& s) { return (s.ModesNow().c_lflag & (ECHO | ICANON)) == 0; }
+
+testing::AssertionResult ModesAsBefore(const PtySession& s) {
+  const termios before = s.ModesBefore();
+  const termios now = s.ModesNow();
+  if (now.c_iflag == before.c_iflag && now.c_oflag == before.c_oflag && now.c_lflag == before.c_lflag &&
+      now.c_cflag == before.c_cflag && std::equal(now.c_cc, now.c_cc + NCCS, before.c_cc)) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "the terminal's modes are not the ones it had before the program";
+}
+
+// The terminal wraps at its right margin again and writes in its own colours.
+testing::AssertionResult GivenBack(PtySession& s) {
+  const CursorPos at = s.Cursor();
+  s.FeedTerminal("\x1b[24;79HXYZ");
+  const bool wraps = s.TextAt(25, 1, 1) == "Z";
+  const testing::AssertionResult colours = LookIs(s, 24, 79, 1, kTerminalColours);
+  s.FeedTerminal("\x1b[" + std::to_string(at.row) + ";" + std::to_string(at.col) + "H");
+  if (!wraps) return testing::AssertionFailure() << "autowrap left off";
+  return colours;
+}
+
+// ---- The program as a process ----
+
+struct ProcessState {
+  char state;  // R, S, T ...
+  long ticks;  // processor time used, user and system
+};
+
+std::optional<ProcessState> ReadProcess(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(in, stat)) return std::nullopt;
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  ProcessState process{};
+  fields >> process.state;
+  std::string skipped;
+  for (int field = 4; field <= 13; ++field) fields >> skipped;
+  long user = 0, system = 0;
+  fields >> user >> system;
+  process.ticks = user + system;
+  return process;
+}
+
+bool Stopped(const PtySession& s) {
+  const std::optional<ProcessState> p = ReadProcess(s.ProgramPid());
+  return p && p->state == 'T';
+}
+
+// ---- Stop and continue ----
+
+TEST(E2EStop, StopGivesTheTerminalBackAndContinueShowsTheScreenAgain) {
+  PtySession s(InputKind::kJobControl);
+  ASSERT_TRUE(WaitForMainMenu(s));
+  s.Settle(Millis(100));
+  const Snapshot menu = TakeSnapshot(s);
+
+  s.Signal(SIGTSTP);
+  ASSERT_TRUE(s.WaitUntil([&] { return Stopped(s); }, kScreenTimeout)) << "not stopped";
+  s.Settle(Millis(100));
+  const std::optional<ProcessState> stopped = ReadProcess(s.ProgramPid());
+  s.Settle(Millis(400));
+  const std::optional<ProcessState> later = ReadProcess(s.ProgramPid());
+  ASSERT_TRUE(stopped && later);
+  EXPECT_EQ(later->state, 'T') << "it ran on by itself";
+  EXPECT_EQ(later->ticks, stopped->ticks) << "processor time used while stopped";
+  EXPECT_TRUE(ModesAsBefore(s));
+  EXPECT_EQ(s.Cursor(), (CursorPos{23, 1})) << "the shell's lines come below the frame";
+  EXPECT_TRUE(GivenBack(s));
+
+  // What a shell writes meanwhile: its job line, the fg.
+  s.FeedTerminal("\r\n[1]+  Stopped                 soramine\r\n$ fg\r\nsoramine\r\n");
+  const std::size_t mark = s.Output().size();
+  s.Signal(SIGCONT);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.OutputSince(mark).find(kEraseDisplay) != std::string_view::npos &&
+                                       SameScreen(s, menu); },
+                          kScreenTimeout))
+      << ShowsAgain(s, menu).message();
+  EXPECT_TRUE(RawModes(s)) << "raw mode taken again";
+
+  // Keys still work: a wrong key rings and draws the menu again, 4 ends with status 0.
+  const int bells = s.BellCount();
+  s.SendKeys("x");
+  ASSERT_TRUE(s.WaitUntil([&] { return s.BellCount() == bells + 1 && MainMenuShown(s); }, kScreenTimeout));
+  s.SendKeys("4");
+  const std::optional<int> status = s.WaitExit(kScreenTimeout);
+  EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status);
+}
+
+// A stop in the middle of the typed-in preface: after the continue the text goes on
+// typing itself in where it was, and the preface ends as it always does.
+TEST(E2EStop, PacedTextGoesOnAtItsPaceAfterAStop) {
+  PtySession s(InputKind::kJobControl);
+  ASSERT_TRUE(WaitForMainMenu(s));
+  const std::string hint = ContentLines("preface.txt", "preface.return_hint").at(0);
+  s.SendKeys("1");
+  ASSERT_TRUE(s.WaitUntil([&] { return TextMatches(s, 9, 15, "胆石"); }, kScreenTimeout)) << s.ScreenDump();
+  s.Signal(SIGTSTP);
+  ASSERT_TRUE(s.WaitUntil([&] { return Stopped(s); }, kScreenTimeout));
+  const std::size_t mark = s.Output().size();
+  s.Signal(SIGCONT);
+  // The repaint shows what was typed so far; the rest still comes step by step.
+  ASSERT_TRUE(s.WaitUntil([&] { return s.OutputSince(mark).find(kEraseDisplay) != std::string_view::npos &&
+                                       TextMatches(s, 9, 15, "胆石"); },
+                          kScreenTimeout))
+      << s.ScreenDump();
+  EXPECT_FALSE(TextMatches(s, 22, 21, hint)) << "the rest of the preface came at once";
+  ASSERT_TRUE(s.WaitUntil([&] { return TextMatches(s, 22, 21, hint); }, kScreenTimeout)) << s.ScreenDump();
+  s.Settle(Millis(100));
+  const Snapshot resumed = TakeSnapshot(s);
+
+  // The same preface drawn without a stop, for comparison: any key but Enter.
+  const int bells = s.BellCount();
+  s.SendKeys(" ");
+  ASSERT_TRUE(s.WaitUntil([&] { return s.BellCount() == bells + 1 && TextMatches(s, 22, 21, hint); },
+                          kScreenTimeout));
+  s.Settle(Millis(100));
+  EXPECT_TRUE(ShowsAgain(s, resumed));
+}
+
+// ---- Size ----
+
+bool SizeNoticeShown(const PtySession& s, int rows, int cols) {
+  return TextMatches(s, 1, 1, "画面が小さすぎます") && TextMatches(s, 2, 1, "必要 80桁 24行 以上") &&
+         TextMatches(s, 3, 1, "現在 " + std::to_string(cols) + "桁 " + std::to_string(rows) + "行") &&
+         TextMatches(s, 4, 1, "広げると元の画面に戻ります");
+}
+
+Snapshot ReferenceMainMenu() {
+  PtySession reference;
+  EXPECT_TRUE(WaitForMainMenu(reference));
+  reference.Settle(Millis(100));
+  return TakeSnapshot(reference);
+}
+
+TEST(E2ESize, StartedTooSmallShowsTheNoticeUntilTheWindowIsLargeEnough) {
+  const Snapshot menu = ReferenceMainMenu();
+  PtySession s(InputKind::kTerminal, {SORAMINE_BINARY}, {20, 60});
+  ASSERT_TRUE(s.WaitUntil([&] { return SizeNoticeShown(s, 20, 60); }, kStartTimeout)) << s.ScreenDump();
+  s.Settle(Millis(100));
+  for (int row = 5; row <= 20; ++row) EXPECT_TRUE(BlankAt(s, row, 1, 60)) << "nothing clipped shows";
+  EXPECT_TRUE(EveryCellOnBlack(s, 1, 20));
+
+  // A key typed while the notice shows is dropped: this 4 must not end the program.
+  s.SendKeys("4");
+  s.Settle(Millis(300));
+  EXPECT_TRUE(s.Running());
+
+  // One row short is still too small; the notice follows the size.
+  s.Resize({23, 80});
+  ASSERT_TRUE(s.WaitUntil([&] { return SizeNoticeShown(s, 23, 80); }, kScreenTimeout)) << s.ScreenDump();
+
+  s.Resize({24, 80});  // the smallest that fits
+  const Snapshot top_rows(menu.begin(), menu.begin() + 24 * 80);
+  ASSERT_TRUE(s.WaitUntil([&] { return SameScreen(s, top_rows); }, kScreenTimeout))
+      << ShowsAgain(s, top_rows).message();
+  s.Settle(Millis(100));
+  EXPECT_TRUE(ShowsAgain(s, top_rows));
+  EXPECT_EQ(s.Cursor(), (CursorPos{18, 49}));
+  EXPECT_EQ(s.BellCount(), 0);
+  s.SendKeys("4");
+  EXPECT_TRUE(ExitedWith(s.WaitExit(kScreenTimeout), 0));
+}
+
+// Run from the main menu to a result screen with the score 20: keys typed ahead.
+testing::AssertionResult ToResultScreen(PtySession& s) {
+  std::string keys = "2a1";
+  for (int item = 2; item <= 20; ++item) keys += "\r1";
+  s.SendKeys(keys);
+  const std::string prompt = ContentLines("result.txt", "result.prompt").at(0);
+  if (s.WaitUntil([&] { return TextMatches(s, 24, 5, prompt); }, Millis(90'000))) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "no result screen\n" << s.ScreenDump();
+}
+
+struct ResizeCase {
+  const char* name;
+  bool on_result_screen;
+  TerminalSize small;
+  TerminalSize large;  // after the small one; the screen is compared on its top-left 25 x 80
+};
+
+std::ostream& operator<<(std::ostream& os, const ResizeCase& c) { return os << c.name; }
+
+class E2EResize : public testing::TestWithParam<ResizeCase> {};
+
+TEST_P(E2EResize, LargeSmallLargeShowsTheSameScreenAgainAndGoesOn) {
+  const ResizeCase& c = GetParam();
+  PtySession s;
+  ASSERT_TRUE(WaitForMainMenu(s));
+  if (c.on_result_screen) {
+    ASSERT_TRUE(ToResultScreen(s));
+  }
+  s.Settle(Millis(100));
+  const Snapshot before = TakeSnapshot(s);
+  const CursorPos cursor = s.Cursor();
+  const int bells = s.BellCount();
+
+  s.Resize(c.small);
+  ASSERT_TRUE(s.WaitUntil([&] { return SizeNoticeShown(s, c.small.rows, c.small.cols); }, kScreenTimeout))
+      << s.ScreenDump();
+  s.Resize(c.large);
+  ASSERT_TRUE(s.WaitUntil([&] { return SameScreen(s, before); }, kScreenTimeout)) << ShowsAgain(s, before).message();
+  s.Settle(Millis(100));
+  EXPECT_TRUE(ShowsAgain(s, before));
+  EXPECT_EQ(s.Cursor(), cursor);
+  EXPECT_TRUE(EveryCellOnBlack(s, 1, PtySession::kRows));
+  EXPECT_EQ(s.BellCount(), bells) << "a repaint rings no bell";
+
+  // Keys go on where the screen was: w leaves the result for the menu, 4 ends.
+  if (c.on_result_screen) {
+    s.SendKeys("w");
+    ASSERT_TRUE(s.WaitUntil([&] { return MainMenuShown(s); }, kScreenTimeout)) << s.ScreenDump();
+  }
+  s.SendKeys("4");
+  EXPECT_TRUE(ExitedWith(s.WaitExit(kScreenTimeout), 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, E2EResize,
+    testing::Values(ResizeCase{"MainMenu", false, {20, 60}, {25, 80}},
+                    ResizeCase{"MainMenuNarrowThenLarger", false, {30, 79}, {30, 100}},
+                    ResizeCase{"ResultScreen", true, {25, 40}, {25, 80}}),
+    [](const testing::TestParamInfo<ResizeCase>& test) { return std::string(test.param.name); });
+
+// A window made larger or smaller while it stays large enough is drawn again in full:
+// terminals clear or reflow their cells on a resize.
+TEST(E2ESize, EveryResizeThatFitsRedrawsTheScreen) {
+  PtySession s;
+  ASSERT_TRUE(WaitForMainMenu(s));
+  s.Settle(Millis(100));
+  const Snapshot menu = TakeSnapshot(s);
+  s.FeedTerminal("\x1b[10;30Hjunk\x1b[18;49H");  // what a reflow could leave
+  const std::size_t mark = s.Output().size();
+  s.Resize({25, 90});
+  ASSERT_TRUE(s.WaitUntil([&] { return s.OutputSince(mark).find(kEraseDisplay) != std::string_view::npos &&
+                                       SameScreen(s, menu); },
+                          kScreenTimeout))
+      << ShowsAgain(s, menu).message();
+}
+
+// ---- Light themes: every cell on black, on every screen ----
+
+TEST(E2EBackground, EveryCellOfEveryScreenIsOnBlack) {
+  PtySession s;
+  ASSERT_TRUE(WaitForMainMenu(s));
+  s.Settle(Millis(100));
+  EXPECT_TRUE(EveryCellOnBlack(s, 1, 25)) << "main menu";
+
+  const auto step = [&](const std::string& keys, const std::function<bool()>& shown, const char* screen) {
+    const std::size_t mark = s.Output().size();
+    s.SendKeys(keys);
+    ASSERT_TRUE(s.WaitUntil([&] { return s.OutputSince(mark).find(kEraseDisplay) != std::string_view::npos &&
+                                         shown(); },
+                            kScreenTimeout))
+        << screen << "\n"
+        << s.ScreenDump();
+    s.Settle(Millis(100));
+    EXPECT_TRUE(EveryCellOnBlack(s, 1, 25)) << screen;
+  };
+  const std::string hint = ContentLines("preface.txt", "preface.return_hint").at(0);
+  const std::string diagnosis = ContentLines("diagnosis-menu.txt", "diagnosis.prompts").at(1);
+  step("1", [&] { return TextMatches(s, 22, 21, hint); }, "preface");
+  step("\r2", [&] { return TextMatches(s, 20, 20, diagnosis); }, "diagnosis menu");
+  step("b", [&] { return GlossaryShown(s); }, "glossary");
+  step("z", [&] { return MainMenuShown(s); }, "main menu again");
+  ASSERT_TRUE(ToResultScreen(s));
+  s.Settle(Millis(100));
+  EXPECT_TRUE(EveryCellOnBlack(s, 1, 25)) << "result screen";
+  step("w", [&] { return MainMenuShown(s); }, "main menu after the result");
+
+  s.SendKeys("4");
+  ASSERT_TRUE(ExitedWith(s.WaitExit(kScreenTimeout), 0));
+  EXPECT_TRUE(EveryCellOnBlack(s, 1, 17)) << "the closing note stays on its black";
+  for (int row = 18; row <= 25; ++row) {
+    EXPECT_TRUE(LookIs(s, row, 1, 80, kTerminalColours)) << "below the note the terminal's own colours, row " << row;
+  }
+}
+
+// ---- Ways out ----
+
+struct WayOut {
+  const char* name;
+  InputKind input;
+  std::string keys_first;  // from the main menu, before the way out
+  std::function<void(PtySession&)> leave;
+  CursorPos cursor;  // column 1 of the line below everything drawn
+};
+
+std::ostream& operator<<(std::ostream& os, const WayOut& w) { return os << w.name; }
+
+class E2EWayOut : public testing::TestWithParam<WayOut> {};
+
+TEST_P(E2EWayOut, LeavesTheCursorBelowTheScreenInTheTerminalsColours) {
+  const WayOut& w = GetParam();
+  PtySession s(w.input);
+  ASSERT_TRUE(WaitForMainMenu(s));
+  if (!w.keys_first.empty()) {
+    s.SendKeys(w.keys_first);
+    ASSERT_TRUE(s.WaitUntil([&] { return GlossaryShown(s); }, kScreenTimeout)) << s.ScreenDump();
+  }
+  s.Settle(Millis(100));
+  w.leave(s);
+  ASSERT_TRUE(s.WaitExit(kExitTimeout).has_value()) << s.ScreenDump();
+  EXPECT_EQ(s.Cursor(), w.cursor) << s.ScreenDump();
+  EXPECT_TRUE(EveryCellOnBlack(s, 1, w.cursor.row - 1)) << "the screen stays as it was";
+  for (int row = w.cursor.row; row <= PtySession::kRows; ++row) {
+    EXPECT_TRUE(LookIs(s, row, 1, 80, kTerminalColours)) << "row " << row;
+  }
+  EXPECT_TRUE(GivenBack(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, E2EWayOut,
+    testing::Values(WayOut{"CtrlC", InputKind::kTerminal, "", [](PtySession& s) { s.SendKeys("\x03"); }, {23, 1}},
+                    WayOut{"Sigterm", InputKind::kTerminal, "", [](PtySession& s) { s.Signal(SIGTERM); }, {23, 1}},
+                    WayOut{"Sighup", InputKind::kTerminal, "", [](PtySession& s) { s.Signal(SIGHUP); }, {23, 1}},
+                    WayOut{"StdinClosed", InputKind::kPipe, "", [](PtySession& s) { s.CloseInput(); }, {23, 1}},
+                    // The glossary's hint stands on row 24: the way out is the last row.
+                    WayOut{"CtrlCOnTheGlossary", InputKind::kTerminal, "3",
+                           [](PtySession& s) { s.SendKeys("\x03"); }, {25, 1}}),
+    [](const testing::TestParamInfo<WayOut>& test) { return std::string(test.param.name); });
+
+// Keys typed while the closing note types itself in were meant for this program:
+// the shell that reads the terminal next never sees them.
+TEST(E2ETypeAhead, KeysTypedDuringTheClosingNoteNeverReachTheNextReader) {
+  PtySession s(InputKind::kTerminal,
+               {"/bin/sh", "-c", "\"$0\"; echo; echo READY; IFS= read -r line; echo \"READ[$line]\"", SORAMINE_BINARY});
+  ASSERT_TRUE(WaitForMainMenu(s));
+  const std::string first = ContentLines("closing.txt", "closing.note").at(0);
+  s.SendKeys("4");
+  ASSERT_TRUE(s.WaitUntil([&] { return TextMatches(s, 7, 10, first.substr(0, 7)); }, kScreenTimeout))
+      << s.ScreenDump();
+  s.SendKeys("echo X\r\x04");  // a command, and Ctrl-D that would close a shell
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Output().find("READY") != std::string::npos; }, kScreenTimeout))
+      << s.ScreenDump();
+  s.SendKeys("Y\r");
+  ASSERT_TRUE(ExitedWith(s.WaitExit(kExitTimeout), 0)) << s.ScreenDump();
+  EXPECT_NE(s.Output().find("READ[Y]"), std::string::npos) << s.Output().substr(s.Output().rfind("READY"));
+}
+
+// ---- Non-blocking standard input ----
+
+TEST(E2EInput, ATerminalLeftNonBlockingIsWaitedFor) {
+  PtySession s(InputKind::kNonBlockingTerminal);
+  ASSERT_TRUE(WaitForMainMenu(s));
+  s.Settle(Millis(300));
+  ASSERT_TRUE(s.Running()) << "ended at once: " << DescribeStatus(s.WaitExit(Millis(0)));
+  const std::optional<ProcessState> process = ReadProcess(s.ProgramPid());
+  ASSERT_TRUE(process);
+  EXPECT_NE(process->state, 'R') << "it waits without spinning";
+  const int bells = s.BellCount();
+  s.SendKeys("x");
+  ASSERT_TRUE(s.WaitUntil([&] { return s.BellCount() == bells + 1 && MainMenuShown(s); }, kScreenTimeout));
+  s.SendKeys("4");
+  EXPECT_TRUE(ExitedWith(s.WaitExit(kScreenTimeout), 0));
+}
+
+}  // namespace
+}  // namespace e2e
