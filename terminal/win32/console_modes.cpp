@@ -39,7 +39,10 @@ void RestoreLocked() {
   WriteRestoreBytes();
   if (g_saved.output_code_page != 0) SetConsoleOutputCP(g_saved.output_code_page);
   if (g_saved.have_output_mode) SetConsoleMode(g_saved.out, g_saved.output_mode);
-  if (g_saved.have_input_mode) SetConsoleMode(g_saved.in, g_saved.input_mode);
+  if (g_saved.have_input_mode) {
+    SetConsoleMode(g_saved.in, g_saved.input_mode);
+    FlushConsoleInputBuffer(g_saved.in);  // keys typed for this program are not the shell's
+  }
   g_saved.output_code_page = 0;
   g_saved.have_output_mode = false;
   g_saved.have_input_mode = false;

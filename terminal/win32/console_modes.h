@@ -2,7 +2,8 @@
 // It turns on virtual-terminal processing for output and input, sets the output
 // code page to UTF-8, turns off echo and line input (one key per read), and gives
 // all of it back on every way out: destruction, Ctrl-C, Ctrl-Break and the console
-// being closed (a console control handler).
+// being closed (a console control handler). Unread typed keys are discarded then,
+// so that they never reach the shell (a pipe's input is left alone).
 //
 // Why UTF-8 and not 932: the screens' Shift_JIS stream then goes through the same
 // OutputTranslator as on a POSIX UTF-8 terminal, byte for byte, and so keeps its
@@ -24,8 +25,8 @@ class ConsoleModes {
   ConsoleModes(const ConsoleModes&) = delete;
   ConsoleModes& operator=(const ConsoleModes&) = delete;
 
-  // Bytes that undo what the output changed (OutputTranslator::RestoreSequence),
-  // written before the modes are given back on an abrupt way out.
+  // Bytes that give the screen back (GatheredOutput::LeaveSequence), written
+  // before the modes are given back on every way out.
   void SetRestoreBytes(std::string_view bytes);
 
   // Gives the saved modes and code page back now; safe to call more than once.
