@@ -76,38 +76,38 @@ import { Terminal } from './xterm.js';
   if (document.fonts) document.fonts.ready.then(fit);
 
   // --- Blinking: xterm.js keeps the attribute but draws it steady, so a layer over
-  // the grid covers each blinking cell's glyph with its background half the time. ---
+  // the grid covers each blinking cell's glyph with its background half the time.
+  // Only the rows just drawn are looked at, and positions are in percent of the
+  // grid, so nothing here makes the browser lay the page out again. ---
   const blinkLayer = document.createElement('div');
   blinkLayer.className = 'soramine-blink';
   blinkLayer.setAttribute('aria-hidden', 'true');
-  terminal.element.appendChild(blinkLayer);
+  terminal.element.querySelector('.xterm-screen').appendChild(blinkLayer);
   const PALETTE = [THEME.black, THEME.red, THEME.green, THEME.yellow, THEME.blue, THEME.magenta, THEME.cyan, THEME.white];
   function background(cell) {
     if (cell.isBgPalette() && cell.getBgColor() < PALETTE.length) return PALETTE[cell.getBgColor()];
     if (cell.isBgRGB()) return `#${cell.getBgColor().toString(16).padStart(6, '0')}`;
     return THEME.background;
   }
-  function drawBlinking() {
-    const grid = terminal.element.querySelector('.xterm-screen');
-    const width = grid.clientWidth / COLUMNS;
-    const height = grid.clientHeight / ROWS;
+  const blinkingByRow = [];
+  let cell;
+  terminal.onRender(({ start, end }) => {
     const buffer = terminal.buffer.active;
-    const pieces = [];
-    let cell;
-    for (let y = 0; y < ROWS; y++) {
+    for (let y = start; y <= end; y++) {
+      for (const piece of blinkingByRow[y] || []) piece.remove();
+      blinkingByRow[y] = [];
       const line = buffer.getLine(buffer.viewportY + y);
       for (let x = 0; line && x < COLUMNS; x++) {
         cell = line.getCell(x, cell);
         if (!cell.isBlink() || cell.getWidth() === 0) continue;
         const piece = document.createElement('div');
-        piece.style.cssText = `left:${x * width}px;top:${y * height}px;width:${cell.getWidth() * width}px;` +
-          `height:${height}px;background:${background(cell)}`;
-        pieces.push(piece);
+        piece.style.cssText = `left:${(100 * x) / COLUMNS}%;top:${(100 * y) / ROWS}%;` +
+          `width:${(100 * cell.getWidth()) / COLUMNS}%;height:${100 / ROWS}%;background:${background(cell)}`;
+        blinkLayer.appendChild(piece);
+        blinkingByRow[y].push(piece);
       }
     }
-    blinkLayer.replaceChildren(...pieces);
-  }
-  terminal.onRender(drawBlinking);
+  });
 
   // --- The bell: a flash, and a short tone only when the user asked for sound. ---
   let audio = null;
