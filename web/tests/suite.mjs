@@ -168,6 +168,11 @@ export function pageSuite(width) {
       const backgrounds = await page.evaluate(() =>
         ['body', '.xterm-viewport'].map((s) => getComputedStyle(document.querySelector(s)).backgroundColor));
       assert.deepEqual(backgrounds, ['rgb(0, 0, 0)', 'rgb(0, 0, 0)'], 'the page and the terminal are black');
+      // Black cells are not painted over the black terminal, so a wide glyph in one
+      // cell (the corner star) is not cut off by the blank beside it.
+      const painted = await page.evaluate(() => [...document.querySelectorAll('.xterm-rows span:not(.xterm-cursor)')]
+        .map((span) => getComputedStyle(span).backgroundColor).filter((c) => c !== 'rgba(0, 0, 0, 0)'));
+      assert.deepEqual(painted, []);
       assert.ok(await page.evaluate(() => window.soramine.terminal.options.screenReaderMode));
       assert.deepEqual(await page.evaluate(() => [window.soramine.terminal.cols, window.soramine.terminal.rows]), [80, 25]);
       assert.deepEqual(page.soramineErrors, []);
