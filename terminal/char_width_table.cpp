@@ -1,6 +1,7 @@
-// IsWideEverywhere on Windows, which has no wcwidth. The table is glibc's own
-// wcwidth, tabulated on the build machine (wide_table_gen), so both builds decide
-// every character alike: Windows' own width sources disagree among themselves
+// IsWideEverywhere where the C library has no glibc wcwidth (Windows, the web
+// page). The table is glibc's own wcwidth, tabulated on the build machine
+// (wide_table_gen), so every build decides every character alike: Windows' own
+// width sources disagree among themselves
 // (conhost and Windows Terminal draw ambiguous characters narrow, a CJK font may
 // not), and a character counted narrow here only costs the two-column slot, which
 // is right on every console.
