@@ -8,7 +8,7 @@
 namespace terminal {
 namespace {
 
-constexpr DWORD kInputOff = ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT | ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT;
+constexpr DWORD kInputOff = ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT | ENABLE_MOUSE_INPUT;
 
 // What the control handler needs. It runs on a thread of its own, so every access
 // holds the lock.
@@ -69,7 +69,8 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 void TakeInput() {
   if (!GetConsoleMode(g_saved.in, &g_saved.input_mode)) return;
   g_saved.have_input_mode = true;
-  const DWORD raw = (g_saved.input_mode & ~kInputOff) | ENABLE_PROCESSED_INPUT;
+  // Window events tell of a change of the console's size (the screen is drawn again).
+  const DWORD raw = (g_saved.input_mode & ~kInputOff) | ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
   if (!SetConsoleMode(g_saved.in, raw | ENABLE_VIRTUAL_TERMINAL_INPUT)) SetConsoleMode(g_saved.in, raw);
   // A console that reads the keyboard through a host terminal (wine's, for one)
   // takes it only at the first input request: ask once now, so that no key typed

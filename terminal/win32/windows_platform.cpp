@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <timeapi.h>
 
+#include <utility>
+
 #include "screen/console.h"
 
 namespace terminal {
@@ -51,6 +53,7 @@ bool WindowsPlatform::ReadKeyEvents(std::string& bytes) {
   DWORD got = 0;
   if (!ReadConsoleInputW(in_, records, kEventsPerRead, &got)) return false;
   for (DWORD i = 0; i < got; ++i) {
+    if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) resized_ = true;
     if (records[i].EventType != KEY_EVENT) continue;
     const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
     event_text_.AddEvent({key.bKeyDown != 0, key.wVirtualKeyCode, static_cast<char16_t>(key.uChar.UnicodeChar),
@@ -84,6 +87,22 @@ bool WindowsPlatform::WaitForInput(std::chrono::nanoseconds limit) {
 
 void WindowsPlatform::SleepUntil(std::chrono::steady_clock::time_point deadline) {
   Sleep(Milliseconds(deadline - std::chrono::steady_clock::now()));
+}
+
+ConsolePlatform::Events WindowsPlatform::TakeEvents() {
+  Events events;
+  events.resized = std::exchange(resized_, false);
+  return events;
+}
+
+// The window's part of the screen buffer: what the user sees.
+std::optional<TerminalSize> WindowsPlatform::Size() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(out_, &info)) return std::nullopt;  // a pipe or a file
+  const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  const int cols = info.srWindow.Right - info.srWindow.Left + 1;
+  if (rows <= 0 || cols <= 0) return std::nullopt;
+  return TerminalSize{rows, cols};
 }
 
 }  // namespace terminal

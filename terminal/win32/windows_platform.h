@@ -1,6 +1,7 @@
 // Writing, reading, waiting and sleeping on Windows handles: a console, a pipe or
 // a file. Console keys come as key events (UTF-16), handed on as UTF-8 so that they
-// take the same way to Shift_JIS keys as a POSIX terminal's bytes.
+// take the same way to Shift_JIS keys as a POSIX terminal's bytes. A change of the
+// console's size comes as an event too, and the size is the console window's.
 #pragma once
 
 #include "terminal/console_platform.h"
@@ -20,6 +21,8 @@ class WindowsPlatform : public ConsolePlatform {
   bool ReadInput(std::string& bytes) override;
   bool WaitForInput(std::chrono::nanoseconds limit) override;
   void SleepUntil(std::chrono::steady_clock::time_point deadline) override;
+  Events TakeEvents() override;
+  std::optional<TerminalSize> Size() override;
 
  private:
   bool ReadKeyEvents(std::string& bytes);
@@ -29,6 +32,7 @@ class WindowsPlatform : public ConsolePlatform {
   void* out_;
   bool input_is_console_;
   bool input_is_pipe_;
+  bool resized_ = false;
   KeyEventText event_text_;
 };
 

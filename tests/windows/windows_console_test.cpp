@@ -241,6 +241,25 @@ TEST_F(OwnConsole, ArrowAndFunctionKeysAreOneKeyEach) {
   EXPECT_EQ(got, "???1");
 }
 
+// A change of the console's size draws the screen again, before the key that follows.
+TEST_F(OwnConsole, AWindowSizeEventDrawsTheScreenAgain) {
+  Pipe screen;
+  ConsoleModes modes(in_, screen.write());
+  EXPECT_NE(InputMode() & ENABLE_WINDOW_INPUT, 0u) << "size changes come as events";
+  WindowsConsole con(in_, screen.write(), 0ns, &modes);
+  con.Write("\x1b[2J\x1b[5;5Hmenu");
+  INPUT_RECORD r{};
+  r.EventType = WINDOW_BUFFER_SIZE_EVENT;
+  r.Event.WindowBufferSizeEvent.dwSize = {100, 30};
+  DWORD written = 0;
+  ASSERT_TRUE(WriteConsoleInputW(in_, &r, 1, &written));
+  Type({{'x', L'x'}});
+  EXPECT_EQ(con.ReadKey(), 'x');
+  const std::string out = screen.Take();
+  EXPECT_EQ(out.find("\x1b[5;5Hmenu"), out.find("menu") - 6);
+  EXPECT_NE(out.find("menu"), out.rfind("menu")) << "drawn once more after the event: " << out;
+}
+
 TEST_F(OwnConsole, AltNumpadGivesItsCharacterOnTheRelease) {
   ConsoleModes modes(in_, out_);
   WindowsConsole con(in_, out_, 0ns, &modes);
