@@ -21,7 +21,7 @@
 #include "bench/bench_screens.h"
 #include "bench/pty_child.h"
 #include "content/content_tables.h"
-#include "terminal/output_translator.h"
+#include "terminal/gathered_output.h"
 #include "support/recording_console.h"
 #include "terminal/pace_step.h"
 #include "terminal/posix/terminal_console.h"
@@ -41,12 +41,29 @@ constexpr auto kIdleWait = std::chrono::seconds(10);
 constexpr int kPrefaceRuns = 5;
 constexpr milliseconds kTimeout{10'000};
 
-// What a screen's bytes look like on the terminal's side of a UTF-8 pty (the
-// line discipline still turns LF into CR LF on output).
-std::string OnTerminal(std::string_view sjis) {
-  terminal::OutputTranslator translator(terminal::TerminalEncoding::kUtf8);
+// The screens write each sequence and each text on its own.
+void ScreenWrites(terminal::GatheredOutput& output, std::string_view sjis) {
+  for (std::size_t at = 0; at < sjis.size();) {
+    const std::size_t next = std::min(sjis.find('\x1b', at + 1), sjis.size());
+    output.Screen(sjis.substr(at, next - at));
+    at = next;
+  }
+}
+
+// What a screen's bytes look like on the terminal's side of a UTF-8 pty: as the
+// console sends them after the screen `before` (translated, with the stand-ins the
+// screen model draws after the write that uncovers a half), and the line discipline
+// still turns LF into CR LF on output.
+std::string OnTerminal(std::string_view sjis, std::string_view before = {}) {
   std::string utf8;
-  translator.Screen(sjis, utf8);
+  terminal::GatheredOutput output(
+      terminal::TerminalEncoding::kUtf8, [&utf8](std::string_view bytes) { utf8 += bytes; },
+      [](std::string_view) {});
+  ScreenWrites(output, before);
+  output.Flush();
+  utf8.clear();
+  ScreenWrites(output, sjis);
+  output.Flush();
   std::string out;
   for (char c : utf8) {
     if (c == '\n') out += '\r';
@@ -70,7 +87,7 @@ Expected PrefaceOnTerminal(std::size_t& pauses) {
   } catch (const screen::InputClosed&) {
   }
   pauses = con.pauses();
-  return {OnTerminal(con.output())};
+  return {OnTerminal(con.output(), ScreenBytes(BenchScreens()[0]))};  // shown from the main menu
 }
 
 // Paced steps of the preface from its content: two bytes a step, line by line.

@@ -131,6 +131,7 @@ void ScreenModel::Sequence() {
         cells_.fill(Cell{});
         lone_.clear();
         cleared_ = true;
+        last_drawn_row_ = 0;
         if (params == "2") row_ = col_ = 1;  // the translator homes the cursor after this clear
       } else if (Parameter(params, 0) == 0) {
         Erase(row_, col_, kCols);
@@ -187,6 +188,7 @@ void ScreenModel::Uncover(int row, int col) {
 void ScreenModel::Put(std::uint16_t code, int width) {
   if (col_ + width - 1 > kCols) return;
   for (int c = col_; c < col_ + width; ++c) Uncover(row_, c);
+  last_drawn_row_ = std::max(last_drawn_row_, row_);
   if (width == 1) {
     CellAt(row_, col_) = {code, Part::kNarrow, selection_};
   } else {
@@ -199,6 +201,7 @@ void ScreenModel::Put(std::uint16_t code, int width) {
 void ScreenModel::Erase(int row, int from, int to) {
   for (int c = from; c <= to; ++c) Uncover(row, c);
   for (int c = from; c <= to; ++c) CellAt(row, c) = Cell{};
+  if (row == last_drawn_row_) last_drawn_row_ = FindLastDrawnRow();
 }
 
 void ScreenModel::LineFeed() {
@@ -210,6 +213,7 @@ void ScreenModel::LineFeed() {
   std::copy(cells_.begin() + kCols, cells_.end(), cells_.begin());
   std::fill(cells_.end() - kCols, cells_.end(), Cell{});
   std::erase_if(lone_, [](CellPos& p) { return --p.row < 1; });
+  last_drawn_row_ = FindLastDrawnRow();
 }
 
 void ScreenModel::Echo(std::uint8_t key) {
@@ -230,7 +234,7 @@ void ScreenModel::Echo(std::uint8_t key) {
   }
 }
 
-int ScreenModel::LastDrawnRow() const {
+int ScreenModel::FindLastDrawnRow() const {
   for (int row = kRows; row >= 1; --row) {
     for (int col = 1; col <= kCols; ++col) {
       if (At(row, col).part != Part::kEmpty) return row;

@@ -61,7 +61,7 @@ class ScreenModel {
   // Whether the screen has been cleared: until then the terminal shows what others drew.
   bool cleared() const { return cleared_; }
   // The lowest row holding anything written since the last clear; 0 for none.
-  int LastDrawnRow() const;
+  int LastDrawnRow() const { return last_drawn_row_; }
   // Cells that have become lone halves since the last call and still are, in the
   // order they were uncovered.
   std::vector<CellPos> TakeLoneHalves();
@@ -78,6 +78,7 @@ class ScreenModel {
   void Uncover(int row, int col);  // the cell is about to be written over or erased
   void Erase(int row, int from, int to);
   void LineFeed();
+  int FindLastDrawnRow() const;
   void JoinOrDropLead(std::uint8_t& held, std::uint8_t byte, bool& joined);
 
   std::array<Cell, kRows * kCols> cells_{};
@@ -86,6 +87,7 @@ class ScreenModel {
   std::string escape_;          // an escape sequence still being collected
   int row_ = 1;
   int col_ = 1;
+  int last_drawn_row_ = 0;
   std::uint16_t selection_ = 0;
   std::uint8_t lead_ = 0;       // a lead byte waiting for its trail byte
   std::uint8_t echo_lead_ = 0;  // the same for echoed keys

@@ -12,6 +12,8 @@
 namespace terminal {
 namespace {
 
+constexpr std::chrono::milliseconds kShortSleep{50};
+
 timespec ToTimespec(std::chrono::nanoseconds span) {
   const auto ns = span.count();
   return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
@@ -63,17 +65,24 @@ bool PosixPlatform::WaitForInput(std::chrono::nanoseconds limit) {
   return poll(&ready, 1, static_cast<int>(ms)) > 0;
 }
 
+// A real sleep (no CPU while waiting), cut short by a recorded signal. A paced
+// step sleeps in clock_nanosleep, which the signal interrupts (EINTR); one that
+// came just before the sleep began is acted on a step, a few ms, later. Waiting in
+// poll on the wake-up pipe as well costs several times as much per step, so only
+// a longer sleep does that, and no signal can wait out a long one.
 void PosixPlatform::SleepUntil(std::chrono::steady_clock::time_point deadline) {
-  // A real sleep (no CPU while waiting), cut short by a recorded signal.
-  for (;;) {
-    const auto left = deadline - std::chrono::steady_clock::now();
-    if (left <= std::chrono::nanoseconds::zero()) return;
-    const timespec timeout = ToTimespec(left);
-    pollfd wake{wake_fd(), POLLIN, 0};
-    const int count = ppoll(&wake, wake_fd() >= 0 ? 1 : 0, &timeout, nullptr);
-    if (count > 0) modes_->DrainWake();
-    if (count != 0 && wake_fd() >= 0) return;
+  const auto left = deadline - std::chrono::steady_clock::now();
+  if (left <= std::chrono::nanoseconds::zero()) return;
+  if (wake_fd() < 0 || left <= kShortSleep) {
+    const timespec until = ToTimespec(deadline.time_since_epoch());
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+      if (wake_fd() >= 0) return;
+    }
+    return;
   }
+  const timespec timeout = ToTimespec(left);
+  pollfd wake{wake_fd(), POLLIN, 0};
+  if (ppoll(&wake, 1, &timeout, nullptr) > 0) modes_->DrainWake();
 }
 
 ConsolePlatform::Events PosixPlatform::TakeEvents() {
