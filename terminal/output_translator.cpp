@@ -186,6 +186,11 @@ void OutputTranslator::TranslateSequence(std::string_view seq, std::string& out)
 // every reset in the selection (the one put in front included) brings the black
 // background and the light foreground with it, and the selected codes follow.
 void OutputTranslator::TranslateSelection(std::string_view params, std::string& out) {
+  if (!selection_.empty() && params == selection_params_) {  // the screens repeat their selections
+    out += selection_;
+    return;
+  }
+  selection_params_.assign(params);
   selection_.assign("\x1b[");
   selection_ += kNormalText;
   background_selected_ = false;

@@ -79,6 +79,7 @@ class OutputTranslator {
   std::uint8_t lead_ = 0;        // a lead byte waiting for its trail byte
   std::uint8_t echo_lead_ = 0;   // the same for echoed keys
   std::string selection_;             // the last selection sent; empty before the first
+  std::string selection_params_;      // the screens' codes it was made from
   bool background_selected_ = false;  // it has a background other than the black one
   bool autowrap_off_ = false;
   bool cursor_hidden_ = false;
