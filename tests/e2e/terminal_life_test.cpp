@@ -347,7 +347,14 @@ TEST(E2EBackground, EveryCellOfEveryScreenIsOnBlack) {
   step("\r2", [&] { return TextMatches(s, 20, 20, diagnosis); }, "diagnosis menu");
   step("b", [&] { return GlossaryShown(s); }, "glossary");
   step("z", [&] { return MainMenuShown(s); }, "main menu again");
-  ASSERT_TRUE(ToResultScreen(s));
+  const std::string answer_prompt = ContentLines("quiz-prompts.txt", "quiz.answer_prompt").at(1);
+  const std::string next_prompt = ContentLines("quiz-prompts.txt", "quiz.next_question_prompt").at(0);
+  step("2a", [&] { return TextMatches(s, 17, 25, answer_prompt); }, "item 1");
+  step("1", [&] { return TextMatches(s, 17, 45, next_prompt); }, "next-question prompt");
+  s.SendKeys("\r0");
+  for (int item = 3; item <= 20; ++item) s.SendKeys("\r0");
+  const std::string result_prompt = ContentLines("result.txt", "result.prompt").at(0);
+  ASSERT_TRUE(s.WaitUntil([&] { return TextMatches(s, 24, 5, result_prompt); }, Millis(90'000))) << s.ScreenDump();
   s.Settle(Millis(100));
   EXPECT_TRUE(EveryCellOnBlack(s, 1, 25)) << "result screen";
   step("w", [&] { return MainMenuShown(s); }, "main menu after the result");
