@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "terminal/char_width.h"
+#include "terminal/escape_shape.h"
 #include "terminal/shift_jis_bytes.h"
 #include "terminal/utf8.h"
 
@@ -11,7 +12,6 @@ namespace terminal {
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::size_t kLongestSequence = 32;
 
 // The frame pieces 86 A2 / 86 A4, which no code page has, as characters that are
 // two columns wide on every terminal. Behind a bridge that decodes plain JIS X 0208
@@ -129,31 +129,15 @@ void OutputTranslator::Ground(std::uint8_t byte, std::string& out) {
   }
 }
 
-// ECMA-48 shapes: ESC [ params intermediates final (CSI), or ESC intermediates final.
 void OutputTranslator::EscapeByte(std::uint8_t byte, std::string& out) {
-  const bool is_csi = escape_.size() >= 2 && escape_[1] == '[';
-  // Intermediates can only stand at the end of what was collected: a parameter
-  // after one ends the sequence.
-  const auto last = static_cast<std::uint8_t>(escape_.back());
-  const bool has_intermediate = escape_.size() > (is_csi ? 2u : 1u) && last >= 0x20 && last <= 0x2F;
-  bool complete = false;
-  bool fits = false;
-  if (escape_.size() == 1 && byte == '[') {
-    fits = true;
-  } else if (byte >= 0x20 && byte <= 0x2F) {
-    fits = true;
-  } else if (is_csi && byte >= 0x30 && byte <= 0x3F && !has_intermediate) {
-    fits = true;
-  } else if (is_csi ? (byte >= 0x40 && byte <= 0x7E) : (byte >= 0x30 && byte <= 0x7E)) {
-    fits = complete = true;
-  }
-  if (!fits || escape_.size() >= kLongestSequence) {
+  const EscapeStep step = NextEscapeStep(escape_, byte);
+  if (step == EscapeStep::kAbandon) {
     escape_.clear();  // not a sequence after all: drop what was collected
     Ground(byte, out);
     return;
   }
   escape_ += static_cast<char>(byte);
-  if (complete) EmitSequence(out);
+  if (step == EscapeStep::kComplete) EmitSequence(out);
 }
 
 void OutputTranslator::EmitSequence(std::string& out) {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <charconv>
 
+#include "terminal/escape_shape.h"
 #include "terminal/shift_jis_bytes.h"
 
 namespace terminal {
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::size_t kLongestSequence = 32;  // as the translator: longer is no sequence
 constexpr std::uint16_t kNoCharacter = '?';
 // A program that wrote this many different selections is not one of the screens;
 // later ones are kept as no selection rather than let the table grow without end.
@@ -79,30 +79,15 @@ void ScreenModel::Ground(std::uint8_t byte) {
   }
 }
 
-// The translator's reading of ECMA-48 shapes: ESC [ params intermediates final, or
-// ESC intermediates final; a byte that fits neither ends the attempt.
 void ScreenModel::EscapeByte(std::uint8_t byte) {
-  const bool is_csi = escape_.size() >= 2 && escape_[1] == '[';
-  const auto last = static_cast<std::uint8_t>(escape_.back());
-  const bool has_intermediate = escape_.size() > (is_csi ? 2u : 1u) && last >= 0x20 && last <= 0x2F;
-  bool complete = false;
-  bool fits = false;
-  if (escape_.size() == 1 && byte == '[') {
-    fits = true;
-  } else if (byte >= 0x20 && byte <= 0x2F) {
-    fits = true;
-  } else if (is_csi && byte >= 0x30 && byte <= 0x3F && !has_intermediate) {
-    fits = true;
-  } else if (is_csi ? (byte >= 0x40 && byte <= 0x7E) : (byte >= 0x30 && byte <= 0x7E)) {
-    fits = complete = true;
-  }
-  if (!fits || escape_.size() >= kLongestSequence) {
+  const EscapeStep step = NextEscapeStep(escape_, byte);
+  if (step == EscapeStep::kAbandon) {
     escape_.clear();
     Ground(byte);
     return;
   }
   escape_ += static_cast<char>(byte);
-  if (complete) {
+  if (step == EscapeStep::kComplete) {
     Sequence();
     escape_.clear();
   }
