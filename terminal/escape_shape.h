@@ -33,4 +33,18 @@ constexpr EscapeStep NextEscapeStep(std::string_view collected, std::uint8_t byt
   return is_final ? EscapeStep::kComplete : EscapeStep::kAbandon;
 }
 
+// The length of the whole escape sequence at the start of text, or 0 when none
+// stands there in full (cut off by the end of text, or no sequence after all).
+constexpr std::size_t CompleteSequenceLength(std::string_view text) {
+  if (text.empty() || text[0] != '\x1b') return 0;
+  for (std::size_t length = 1; length < text.size(); ++length) {
+    switch (NextEscapeStep(text.substr(0, length), static_cast<std::uint8_t>(text[length]))) {
+      case EscapeStep::kAbandon: return 0;
+      case EscapeStep::kComplete: return length + 1;
+      case EscapeStep::kContinue: break;
+    }
+  }
+  return 0;
+}
+
 }  // namespace terminal

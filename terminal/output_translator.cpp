@@ -37,17 +37,6 @@ constexpr std::string_view kGetaUtf8 = "\xE3\x80\x93";  // 〓, the customary st
 constexpr std::string_view kSlotOpen = "  \x1b" "7\x1b[2D";
 constexpr std::string_view kSlotClose = "\x1b" "8";
 
-// The length of the well-formed CSI sequence (ESC [ params intermediates final)
-// at the start of text, or 0 when there is none there in full.
-std::size_t CompleteCsiLength(std::string_view text) {
-  if (text.size() < 3 || text[1] != '[') return 0;
-  std::size_t i = 2;
-  while (i < text.size() && text[i] >= 0x30 && text[i] <= 0x3F) ++i;
-  while (i < text.size() && text[i] >= 0x20 && text[i] <= 0x2F) ++i;
-  if (i >= text.size() || i + 1 > kLongestSequence) return 0;
-  return text[i] >= 0x40 && text[i] <= 0x7E ? i + 1 : 0;
-}
-
 bool IsControl(std::uint8_t b) { return b < 0x20 || b == 0x7F; }
 bool PassesControl(std::uint8_t b) { return b == 7 || b == '\r' || b == '\n'; }
 
@@ -84,8 +73,8 @@ void OutputTranslator::Screen(std::string_view bytes, std::string& out) {
       }
     }
     if (escape_.empty() && lead_ == 0 && bytes[i] == '\x1b') {
-      // A whole control sequence within this write: translate it in one piece.
-      const std::size_t length = CompleteCsiLength(bytes.substr(i));
+      // A whole escape sequence within this write: translate it in one piece.
+      const std::size_t length = CompleteSequenceLength(bytes.substr(i));
       if (length != 0) {
         TranslateSequence(bytes.substr(i, length), out);
         i += length;
