@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "app/screen_map.h"
+#include "content/content_tables.h"
 #include "terminal/posix/terminal_console.h"
 #include "terminal/pace_step.h"
 #include "terminal/posix/terminal_modes.h"
@@ -14,6 +15,7 @@ int main() {
 
   terminal::TerminalModes modes(STDIN_FILENO, STDOUT_FILENO);
   terminal::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, encoding, terminal::kPaceStep, &modes);
+  console.SetSizeNoticeText(content::size_notice);
   screen::Session session{console};
   const int status = app::RunProgram(session, [&console] { console.Finish(); });
   modes.Restore();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/screen_map.h"
+#include "content/content_tables.h"
 #include "terminal/console_core.h"
 #include "terminal/pace_step.h"
 #include "terminal/web/web_platform.h"
@@ -28,6 +29,7 @@ int main() {
     std::string restore;  // what undoes the modes the screens changed, as any terminal gets back at the end
     terminal::ConsoleCore console(std::make_unique<terminal::WebPlatform>(), terminal::TerminalEncoding::kUtf8,
                                   terminal::kPaceStep, [&restore](std::string_view bytes) { restore = bytes; });
+    console.SetSizeNoticeText(content::size_notice);
     screen::Session session{console};
     app::RunProgram(session, [&console] { console.Finish(); });
     page.WriteAll(restore);

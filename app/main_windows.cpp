@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "app/screen_map.h"
+#include "content/content_tables.h"
 #include "terminal/pace_step.h"
 #include "terminal/win32/console_modes.h"
 #include "terminal/win32/windows_console.h"
@@ -25,6 +26,7 @@ int main() {
 
   terminal::ConsoleModes modes(in, out);
   terminal::WindowsConsole console(in, out, terminal::kPaceStep, &modes);
+  console.SetSizeNoticeText(content::size_notice);
   screen::Session session{console};
   const int status = app::RunProgram(session, [&console] { console.Finish(); });
   modes.Restore();

@@ -13,29 +13,37 @@
 #include "bench/bare_iconv.h"
 #include "bench/bench_screens.h"
 #include "bench/ratio_reporter.h"
-#include "terminal/output_translator.h"
+#include "terminal/gathered_output.h"
 
 namespace bench {
 namespace {
 
-using terminal::OutputTranslator;
+using terminal::GatheredOutput;
 using terminal::TerminalEncoding;
 
 constexpr double kGoalRatio = 3.0;
 
-// The real output path without a terminal: every write goes through the adapter.
+// The adapter (reader, screen model, encoder, gathering) sending into a string.
+GatheredOutput Adapter(std::string& out) {
+  return GatheredOutput(
+      TerminalEncoding::kUtf8, [&out](std::string_view bytes) { out += bytes; }, [](std::string_view) {});
+}
+
+// The real output path without a terminal: every write goes through the adapter,
+// sent where the console sends it (before a pause and a key read).
 class TranslatingConsole : public screen::Console {
  public:
-  TranslatingConsole(OutputTranslator& translator, std::string& out, std::uint8_t key)
-      : translator_(translator), out_(out), key_(key) {}
-  void Write(std::string_view bytes) override { translator_.Screen(bytes, out_); }
-  void Echo(std::uint8_t key) override { translator_.Echo(key, out_); }
-  std::uint8_t ReadKey() override { return key_; }
-  void Pause() override {}
+  TranslatingConsole(GatheredOutput& output, std::uint8_t key) : output_(output), key_(key) {}
+  void Write(std::string_view bytes) override { output_.Write(bytes); }
+  void Echo(std::uint8_t key) override { output_.Echo(key); }
+  std::uint8_t ReadKey() override {
+    output_.Flush();
+    return key_;
+  }
+  void Pause() override { output_.Flush(); }
 
  private:
-  OutputTranslator& translator_;
-  std::string& out_;
+  GatheredOutput& output_;
   std::uint8_t key_;
 };
 
@@ -70,11 +78,12 @@ void IconvFloorCold(benchmark::State& state, const BenchScreen& s) {
 
 void TranslateWarm(benchmark::State& state, const BenchScreen& s) {
   const std::string in = ScreenBytes(s);
-  OutputTranslator translator(TerminalEncoding::kUtf8);
   std::string out;
+  GatheredOutput output = Adapter(out);
   for (auto _ : state) {
     out.clear();
-    translator.Screen(in, out);
+    output.Write(in);
+    output.Flush();
     benchmark::DoNotOptimize(out.data());
   }
   SetByteCounters(state, in.size(), out.size());
@@ -84,9 +93,10 @@ void TranslateCold(benchmark::State& state, const BenchScreen& s) {
   const std::string in = ScreenBytes(s);
   std::string out;
   for (auto _ : state) {
-    OutputTranslator translator(TerminalEncoding::kUtf8);
+    GatheredOutput output = Adapter(out);
     out.clear();
-    translator.Screen(in, out);
+    output.Write(in);
+    output.Flush();
     benchmark::DoNotOptimize(out.data());
   }
   SetByteCounters(state, in.size(), out.size());
@@ -94,9 +104,9 @@ void TranslateCold(benchmark::State& state, const BenchScreen& s) {
 
 // The screen function itself writing piece by piece into the adapter.
 void DrawWarm(benchmark::State& state, const BenchScreen& s) {
-  OutputTranslator translator(TerminalEncoding::kUtf8);
   std::string out;
-  TranslatingConsole con(translator, out, s.leave_key);
+  GatheredOutput output = Adapter(out);
+  TranslatingConsole con(output, s.leave_key);
   for (auto _ : state) {
     out.clear();
     s.draw(con);

@@ -16,7 +16,7 @@
 #include "app/screen_map.h"
 #include "content/content_tables.h"
 #include "terminal/key_decoder.h"
-#include "terminal/output_translator.h"
+#include "terminal/gathered_output.h"
 
 namespace bench {
 namespace {
@@ -111,14 +111,17 @@ class DroppingConsole : public screen::Console {
 // dropped, keys decoded from UTF-8 as typed.
 class AdapterConsole : public screen::Console {
  public:
-  AdapterConsole() : translator_(terminal::TerminalEncoding::kUtf8), decoder_(terminal::TerminalEncoding::kUtf8) {}
+  AdapterConsole()
+      : output_(
+            terminal::TerminalEncoding::kUtf8, [](std::string_view) {}, [](std::string_view) {}),
+        decoder_(terminal::TerminalEncoding::kUtf8) {}
   void Write(std::string_view bytes) override {
-    translator_.Screen(bytes, out_);
-    out_.clear();
+    output_.Write(bytes);
+    output_.Flush();
   }
   void Echo(std::uint8_t key) override {
-    translator_.Echo(key, out_);
-    out_.clear();
+    output_.Echo(key);
+    output_.Flush();
   }
   std::uint8_t ReadKey() override {
     while (next_ == keys_.size()) {
@@ -132,10 +135,9 @@ class AdapterConsole : public screen::Console {
   void Pause() override {}
 
  private:
-  terminal::OutputTranslator translator_;
+  terminal::GatheredOutput output_;
   terminal::KeyDecoder decoder_;
   KeyStream bytes_;
-  std::string out_;
   std::string keys_;
   std::size_t next_ = 0;
 };

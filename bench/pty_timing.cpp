@@ -45,7 +45,7 @@ constexpr milliseconds kTimeout{10'000};
 void ScreenWrites(terminal::GatheredOutput& output, std::string_view sjis) {
   for (std::size_t at = 0; at < sjis.size();) {
     const std::size_t next = std::min(sjis.find('\x1b', at + 1), sjis.size());
-    output.Screen(sjis.substr(at, next - at));
+    output.Write(sjis.substr(at, next - at));
     at = next;
   }
 }

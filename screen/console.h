@@ -8,6 +8,11 @@
 
 namespace screen {
 
+// The console's two double-width line pieces, Shift_JIS codes that no code page
+// has: the console draws them, whatever the terminal's encoding.
+inline constexpr std::uint16_t kFramePieceHorizontal = 0x86A2;
+inline constexpr std::uint16_t kFramePieceVertical = 0x86A4;
+
 // Thrown by ReadKey when no key can ever come again (end of input).
 struct InputClosed : std::runtime_error {
   InputClosed() : std::runtime_error("input closed") {}

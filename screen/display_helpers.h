@@ -16,8 +16,12 @@ using WriteItem = std::variant<std::string_view, int, double>;
 
 // Shift_JIS codes of the frame characters.
 inline constexpr std::string_view kFrameCorner = "\x81\x99";  // full-width star
-inline constexpr std::string_view kFramePieceH = "\x86\xa2";  // horizontal line piece
-inline constexpr std::string_view kFramePieceV = "\x86\xa4";  // vertical line piece
+inline constexpr char kFramePieceHBytes[] = {static_cast<char>(kFramePieceHorizontal >> 8),
+                                             static_cast<char>(kFramePieceHorizontal & 0xFF)};
+inline constexpr char kFramePieceVBytes[] = {static_cast<char>(kFramePieceVertical >> 8),
+                                             static_cast<char>(kFramePieceVertical & 0xFF)};
+inline constexpr std::string_view kFramePieceH{kFramePieceHBytes, 2};  // horizontal line piece
+inline constexpr std::string_view kFramePieceV{kFramePieceVBytes, 2};  // vertical line piece
 
 // Attribute, cursor move, then the item(s), at once.
 void WriteAt(Console& con, DisplayAttr attr, ScreenPos pos, std::string_view text);

@@ -29,7 +29,7 @@ ConsoleCore::ConsoleCore(std::unique_ptr<ConsolePlatform> platform, TerminalEnco
           }),
       decoder_(encoding) {}
 
-void ConsoleCore::Write(std::string_view bytes) { output_.Screen(bytes); }
+void ConsoleCore::Write(std::string_view bytes) { output_.Write(bytes); }
 
 void ConsoleCore::Echo(std::uint8_t key) { output_.Echo(key); }
 

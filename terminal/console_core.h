@@ -1,6 +1,6 @@
-// The console every backend shares: the screens' stream goes through the
-// OutputTranslator and is gathered until a person could see it (one write before
-// every pause, every key read and the end); typed bytes go through the KeyDecoder
+// The console every backend shares: the screens' stream is read once, followed by
+// the screen model, encoded for the terminal and gathered until a person could see
+// it (one write before every pause, every key read and the end); typed bytes go through the KeyDecoder
 // into a queue of keys; paced steps are timed against deadlines. What happens to
 // the terminal from outside is acted on at those same points: a stop gives the
 // terminal back, a continue or a resize draws the screen again from the model, and
@@ -36,6 +36,11 @@ class ConsoleCore : public screen::Console {
 
   // Sends what is still gathered; the last thing before the program ends.
   void Finish();
+
+  // The notice's texts for a terminal too small for the screens (content tables).
+  void SetSizeNoticeText(SizeNoticeText text) { output_.SetSizeNoticeText(text); }
+  // What the screen shows, cell by cell.
+  const ScreenModel& screen_model() const { return output_.model(); }
 
   // How many writes have reached the platform.
   std::size_t writes() const { return writes_; }

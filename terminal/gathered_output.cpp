@@ -1,27 +1,45 @@
 #include "terminal/gathered_output.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
-#include "terminal/screen_redraw.h"
-
 namespace terminal {
+namespace {
+
+void AppendNumber(std::string& out, int value) {
+  char digits[12];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// The adapter's own text (the size notice) straight to the terminal, past the model.
+class EncodeOnly : public TokenSink {
+ public:
+  EncodeOnly(TerminalEncoder& encoder, std::string& out) : encoder_(encoder), out_(out) {}
+  void Take(const StreamToken& token) override { encoder_.Encode(token, out_); }
+
+ private:
+  TerminalEncoder& encoder_;
+  std::string& out_;
+};
+
+}  // namespace
 
 GatheredOutput::GatheredOutput(TerminalEncoding encoding, BytesSink write_all, BytesSink on_leave)
-    : translator_(encoding),
-      own_(encoding),
-      write_all_(std::move(write_all)),
-      on_leave_(std::move(on_leave)) {}
+    : encoder_(encoding), write_all_(std::move(write_all)), on_leave_(std::move(on_leave)) {}
 
-void GatheredOutput::Screen(std::string_view bytes) {
-  model_.Screen(bytes);
-  translator_.Screen(bytes, pending_);
+void GatheredOutput::Take(const StreamToken& token) {
+  model_.Apply(token);
+  if (!notice_shown_) encoder_.Encode(token, pending_);
+}
+
+void GatheredOutput::Write(std::string_view bytes) {
+  reader_.Read(bytes, *this);
   DrawStandIns();
 }
 
 void GatheredOutput::Echo(std::uint8_t key) {
-  model_.Echo(key);
-  translator_.Echo(key, pending_);
+  reader_.ReadEcho(key, *this);
   DrawStandIns();
 }
 
@@ -29,17 +47,15 @@ void GatheredOutput::Echo(std::uint8_t key) {
 // written over; the old console kept the other half.
 void GatheredOutput::DrawStandIns() {
   const std::vector<CellPos> lone = model_.TakeLoneHalves();
-  if (lone.empty()) return;
-  own_.Screen(StandInStream(model_, lone), pending_);
+  if (!lone.empty() && !notice_shown_) encoder_.EncodeStandIns(model_, lone, pending_);
 }
 
 void GatheredOutput::Flush() {
-  if (notice_shown_) {
-    pending_.clear();
-  } else if (!pending_.empty()) {
+  if (!pending_.empty()) {
     write_all_(pending_);
     pending_.clear();
   }
+  model_.BellSent();
   std::string leave = LeaveSequence();
   if (leave != leave_sent_) {
     on_leave_(leave);
@@ -48,7 +64,7 @@ void GatheredOutput::Flush() {
 }
 
 void GatheredOutput::Finish(bool closing_note_shown) {
-  translator_.Finish(pending_);
+  reader_.Finish(*this);
   closing_ = closing_note_shown;
   Flush();
 }
@@ -56,15 +72,43 @@ void GatheredOutput::Finish(bool closing_note_shown) {
 void GatheredOutput::Repaint() {
   notice_shown_ = false;
   pending_.clear();
-  own_.Screen(RepaintStream(model_), pending_);
+  encoder_.EncodeScreen(model_, pending_);
+}
+
+void GatheredOutput::SetSizeNoticeText(SizeNoticeText text) { std::copy(text.begin(), text.end(), notice_text_.begin()); }
+
+// 画面が小さすぎます / 必要 80桁 24行 以上 / 現在 60桁 20行 / 広げると元の画面に戻ります
+std::string GatheredOutput::SizeNoticeStream(TerminalSize now) const {
+  const auto [too_small, needed, now_label, columns, rows, or_more, comes_back] = notice_text_;
+  const auto size_line = [&](std::string& out, std::string_view label, TerminalSize size) {
+    out += label;
+    AppendNumber(out, size.cols);
+    out += columns;
+    AppendNumber(out, size.rows);
+    out += rows;
+  };
+  std::string out = "\x1b[0m\x1b[2J";
+  out += too_small;
+  out += "\r\n";
+  size_line(out, needed, kSizeNeeded);
+  out += or_more;
+  out += "\r\n";
+  size_line(out, now_label, now);
+  out += "\r\n";
+  out += comes_back;
+  return out;
 }
 
 void GatheredOutput::ShowSizeNotice(TerminalSize now) {
   std::string notice;
-  own_.Screen(SizeNoticeStream(now), notice);
+  StreamReader notice_reader;
+  EncodeOnly sink(encoder_, notice);
+  notice_reader.Read(SizeNoticeStream(now), sink);
+  notice_reader.Finish(sink);
+  pending_.clear();
+  model_.BellSent();
   write_all_(notice);
   notice_shown_ = true;
-  pending_.clear();
   Flush();
 }
 
@@ -76,13 +120,12 @@ std::string GatheredOutput::LeaveSequence() const {
     if (last_row == 0) {
       leave += "\x1b[H";  // nothing drawn: start at the top
     } else {
-      char digits[12];
       leave += "\x1b[";
-      leave.append(digits, std::to_chars(digits, digits + sizeof digits, last_row).ptr);
+      AppendNumber(leave, last_row);
       leave += ";1H\r\n";  // the line below, scrolling if that was the last line
     }
   }
-  leave += translator_.RestoreSequence();
+  leave += TerminalEncoder::RestoreModes(model_);
   leave += "\x1b[0m";  // the terminal's own colours
   if (drawn_on) leave += "\x1b[J";  // for the rest of the screen, below the cursor, too
   return leave;

@@ -1,31 +1,42 @@
-// What every terminal console shares: the screens' bytes translated for the
-// terminal and gathered until a point where a person could see them, the screen
-// model that follows them, and the bytes that give the terminal back, kept up to
-// date for the owner of its modes.
+// What every terminal console shares: the screens' stream read once into tokens,
+// which the screen model follows and the terminal encoder turns into the terminal's
+// bytes, gathered until a point where a person could see them; and the bytes that
+// give the terminal back, kept up to date for the owner of its modes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "terminal/output_translator.h"
 #include "terminal/screen_model.h"
+#include "terminal/stream_reader.h"
+#include "terminal/terminal_encoder.h"
 #include "terminal/terminal_size.h"
 
 namespace terminal {
 
-class GatheredOutput {
+// The texts of the notice shown while the terminal is too small, in Shift_JIS, in
+// this order: the first line, the label of the size needed, the label of the size
+// now, the word after the columns, the word after the rows, what follows the size
+// needed, the last line.
+inline constexpr std::size_t kSizeNoticePieces = 7;
+using SizeNoticeText = std::span<const std::string_view, kSizeNoticePieces>;
+inline constexpr int kSizeNoticeRows = 4;
+
+class GatheredOutput : private TokenSink {
  public:
   // write_all sends every byte or throws OutputFailed; on_leave receives the bytes
   // for the way out (see LeaveSequence) whenever they change.
   using BytesSink = std::function<void(std::string_view)>;
   GatheredOutput(TerminalEncoding encoding, BytesSink write_all, BytesSink on_leave);
 
-  void Screen(std::string_view bytes);
+  void Write(std::string_view bytes);
   void Echo(std::uint8_t key);
   // Sends what is gathered (one write, if anything is). While the size notice
-  // shows, the screens' bytes are kept in the model only.
+  // shows, the screens' stream is kept in the model only.
   void Flush();
   // The end of output: what is still held is settled, then sent. After the
   // closing note the screen stays as the screens left it; after any other end the
@@ -34,7 +45,9 @@ class GatheredOutput {
 
   // The whole screen again from the model, in place of what is gathered.
   void Repaint();
-  // The notice that the terminal is too small, at once, in place of the screen.
+  void SetSizeNoticeText(SizeNoticeText text);
+  // The notice that the terminal is too small, at once, in place of the screen;
+  // what was gathered is dropped with it.
   void ShowSizeNotice(TerminalSize now);
   bool size_notice_shown() const { return notice_shown_; }
 
@@ -48,13 +61,16 @@ class GatheredOutput {
   const ScreenModel& model() const { return model_; }
 
  private:
+  void Take(const StreamToken& token) override;
   void DrawStandIns();
+  std::string SizeNoticeStream(TerminalSize now) const;
 
-  OutputTranslator translator_;
-  OutputTranslator own_;  // what the adapter draws itself: repaints, stand-ins, the notice
+  StreamReader reader_;
   ScreenModel model_;
+  TerminalEncoder encoder_;
   BytesSink write_all_;
   BytesSink on_leave_;
+  std::array<std::string_view, kSizeNoticePieces> notice_text_{};
   std::string pending_;
   std::string leave_sent_;
   bool notice_shown_ = false;

@@ -1,16 +1,16 @@
-#include "terminal/iconv_converter.h"
+#include "terminal/charset_converter.h"
 
 #include <cerrno>
 
 namespace terminal {
 
-IconvConverter::IconvConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+CharsetConverter::CharsetConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
 
-IconvConverter::~IconvConverter() {
+CharsetConverter::~CharsetConverter() {
   if (valid()) iconv_close(cd_);
 }
 
-bool IconvConverter::Convert(std::string_view in, std::string& out) {
+bool CharsetConverter::Convert(std::string_view in, std::string& out) {
   out.clear();
   if (!valid()) return false;
   iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state for each call

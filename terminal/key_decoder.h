@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/iconv_converter.h"
+#include "terminal/charset_converter.h"
 #include "terminal/terminal_encoding.h"
 
 namespace terminal {
@@ -63,7 +63,7 @@ class KeyDecoder {
   void Complete(std::string& keys);
 
   TerminalEncoding encoding_;
-  IconvConverter to_sjis_;
+  CharsetConverter to_sjis_;
   Escape escape_ = Escape::kNone;
   std::string pending_;  // an incomplete multi-byte character
   std::size_t pending_length_ = 0;

@@ -3,19 +3,14 @@
 #include <algorithm>
 #include <charconv>
 
-#include "terminal/escape_shape.h"
-#include "terminal/shift_jis_bytes.h"
 
 namespace terminal {
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::uint16_t kNoCharacter = '?';
+constexpr std::uint16_t kBell = 7;
 // A program that wrote this many different selections is not one of the screens;
 // later ones are kept as no selection rather than let the table grow without end.
 constexpr std::size_t kMostSelections = 4096;
-
-bool IsControl(std::uint8_t b) { return b < 0x20 || b == 0x7F; }
 
 // The numbers of a parameter list ("24;5" -> 24, 5); an empty or missing one is 0.
 int Parameter(std::string_view params, int index) {
@@ -36,67 +31,29 @@ int AtLeastOne(std::string_view params, int index) { return std::max(1, Paramete
 
 ScreenModel::ScreenModel() : selections_{"0"} {}
 
-void ScreenModel::Screen(std::string_view bytes) {
-  if (!bytes.empty()) echo_lead_ = 0;
-  for (const char c : bytes) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (!escape_.empty()) {
-      EscapeByte(byte);
-    } else {
-      Ground(byte);
-    }
+void ScreenModel::Apply(const StreamToken& token) {
+  switch (token.kind) {
+    case StreamToken::Kind::kText: PutText(token.bytes); break;
+    case StreamToken::Kind::kCharacter: Put(token.code, token.width()); break;
+    case StreamToken::Kind::kControl: Control(token.code); break;
+    case StreamToken::Kind::kSequence: Sequence(token); break;
   }
 }
 
-void ScreenModel::JoinOrDropLead(std::uint8_t& held, std::uint8_t byte, bool& joined) {
-  const std::uint8_t lead = held;
-  held = 0;
-  joined = lead != 0 && IsTrailByte(byte);
-  if (joined) Put(static_cast<std::uint16_t>(lead << 8 | byte), 2);
-}
-
-void ScreenModel::Ground(std::uint8_t byte) {
-  if (lead_ != 0) {
-    bool joined = false;
-    JoinOrDropLead(lead_, byte, joined);
-    if (joined) return;
-    Put(kNoCharacter, 1);  // the lead byte had no trail: it is no character
-  }
-  if (byte == kEsc) {
-    escape_.assign(1, static_cast<char>(byte));
-  } else if (byte == '\r') {
+void ScreenModel::Control(std::uint16_t byte) {
+  if (byte == '\r') {
     col_ = 1;
   } else if (byte == '\n') {
     LineFeed();
-  } else if (IsControl(byte)) {
-    // BEL changes nothing on the screen; the other controls never reach it.
-  } else if (byte < 0x80 || IsHalfWidthKana(byte)) {
-    Put(byte, 1);
-  } else if (IsLeadByte(byte)) {
-    lead_ = byte;
-  } else {
-    Put(kNoCharacter, 1);
+  } else if (byte == kBell) {
+    bell_pending_ = true;  // changes nothing on the screen
   }
 }
 
-void ScreenModel::EscapeByte(std::uint8_t byte) {
-  const EscapeStep step = NextEscapeStep(escape_, byte);
-  if (step == EscapeStep::kAbandon) {
-    escape_.clear();
-    Ground(byte);
-    return;
-  }
-  escape_ += static_cast<char>(byte);
-  if (step == EscapeStep::kComplete) {
-    Sequence();
-    escape_.clear();
-  }
-}
-
-void ScreenModel::Sequence() {
-  if (escape_.size() < 3 || escape_[1] != '[') return;  // only control sequences move or change cells
-  const char final_byte = escape_.back();
-  const std::string_view params = std::string_view(escape_).substr(2, escape_.size() - 3);
+void ScreenModel::Sequence(const StreamToken& token) {
+  if (!token.is_csi()) return;  // only control sequences move or change cells
+  const char final_byte = token.final_byte();
+  const std::string_view params = token.params();
   const bool plain = params.find_first_not_of("0123456789;") == std::string_view::npos;
   switch (final_byte) {
     case 'H':
@@ -111,20 +68,7 @@ void ScreenModel::Sequence() {
     case 'G': col_ = std::min(AtLeastOne(params, 0), kCols); break;
     case 'd': row_ = std::min(AtLeastOne(params, 0), kRows); break;
     case 'J':
-      if (!plain) break;
-      if (Parameter(params, 0) == 2) {
-        cells_.fill(Cell{});
-        lone_.clear();
-        cleared_ = true;
-        last_drawn_row_ = 0;
-        if (params == "2") row_ = col_ = 1;  // the translator homes the cursor after this clear
-      } else if (Parameter(params, 0) == 0) {
-        Erase(row_, col_, kCols);
-        for (int r = row_ + 1; r <= kRows; ++r) Erase(r, 1, kCols);
-      } else if (Parameter(params, 0) == 1) {
-        for (int r = 1; r < row_; ++r) Erase(r, 1, kCols);
-        Erase(row_, 1, col_);
-      }
+      if (plain) EraseDisplay(params);
       break;
     case 'K':
       if (!plain) break;
@@ -139,6 +83,27 @@ void ScreenModel::Sequence() {
     case 'l':
       if (params == "?7") autowrap_off_ = final_byte == 'l';
       if (params == "?25") cursor_hidden_ = final_byte == 'l';
+      break;
+    default: break;
+  }
+}
+
+void ScreenModel::EraseDisplay(std::string_view params) {
+  switch (Parameter(params, 0)) {
+    case 2:
+      cells_.fill(Cell{});
+      lone_.clear();
+      cleared_ = true;
+      last_drawn_row_ = 0;
+      if (params == "2") row_ = col_ = 1;  // the terminal encoder homes the cursor after this clear
+      break;
+    case 0:
+      Erase(row_, col_, kCols);
+      for (int r = row_ + 1; r <= kRows; ++r) Erase(r, 1, kCols);
+      break;
+    case 1:
+      for (int r = 1; r < row_; ++r) Erase(r, 1, kCols);
+      Erase(row_, 1, col_);
       break;
     default: break;
   }
@@ -183,6 +148,10 @@ void ScreenModel::Put(std::uint16_t code, int width) {
   col_ = std::min(col_ + width, kCols);
 }
 
+void ScreenModel::PutText(std::string_view run) {
+  for (const char c : run) Put(static_cast<std::uint8_t>(c), 1);
+}
+
 void ScreenModel::Erase(int row, int from, int to) {
   for (int c = from; c <= to; ++c) Uncover(row, c);
   for (int c = from; c <= to; ++c) CellAt(row, c) = Cell{};
@@ -199,24 +168,6 @@ void ScreenModel::LineFeed() {
   std::fill(cells_.end() - kCols, cells_.end(), Cell{});
   std::erase_if(lone_, [](CellPos& p) { return --p.row < 1; });
   last_drawn_row_ = FindLastDrawnRow();
-}
-
-void ScreenModel::Echo(std::uint8_t key) {
-  escape_.clear();  // a typed key never continues a sequence
-  if (lead_ != 0) {
-    lead_ = 0;
-    Put(kNoCharacter, 1);
-  }
-  bool joined = false;
-  JoinOrDropLead(echo_lead_, key, joined);
-  if (joined) return;
-  if (key == '\r') {
-    col_ = 1;
-  } else if ((key >= 0x20 && key < 0x7F) || IsHalfWidthKana(key)) {
-    Put(key, 1);
-  } else if (IsLeadByte(key)) {
-    echo_lead_ = key;
-  }
 }
 
 int ScreenModel::FindLastDrawnRow() const {

@@ -1,13 +1,11 @@
-// What the old console's text screen holds at every moment, followed from the same
-// Shift_JIS + escape stream the adapter translates: each cell's character (or one
-// half of a double-width one) with the selection it was written in, the cursor,
-// the selection in force and the two modes the screens change. The adapter draws
-// the whole screen again from it (after a stop, after a resize) and learns from it
-// which halves of double-width characters text has left uncovered.
+// What the old console's text screen holds at every moment, built from the tokens
+// of the screens' stream (StreamReader): each cell's character (or one half of a
+// double-width one) with the selection it was written in, the cursor, the selection
+// in force, the two modes the screens change and a bell not yet sent. The adapter
+// draws the whole screen again from it (after a stop, after a resize) and learns
+// from it which halves of double-width characters text has left uncovered.
 //
-// Pure: bytes in, state out. It reads the stream by the translator's own rules (a
-// lone lead byte shows as "?", controls other than BEL CR LF are dropped, a
-// selection replaces the one before it), so that it holds what the terminal shows.
+// Pure: tokens in, state out.
 #pragma once
 
 #include <array>
@@ -15,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "terminal/stream_reader.h"
 
 namespace terminal {
 
@@ -26,6 +26,8 @@ struct CellPos {
 
 class ScreenModel {
  public:
+  // The old console's whole text screen, 80 by 25; the screens use its rows 1 to 24
+  // (kSizeNeeded), and a line feed on row 24 moves to row 25 without scrolling.
   static constexpr int kRows = 25;
   static constexpr int kCols = 80;
 
@@ -45,10 +47,8 @@ class ScreenModel {
 
   ScreenModel();
 
-  // Bytes the screens write.
-  void Screen(std::string_view bytes);
-  // The echo of one typed key, as the translator shows it.
-  void Echo(std::uint8_t key);
+  // One token of the screens' stream (or of a key's echo).
+  void Apply(const StreamToken& token);
 
   const Cell& At(int row, int col) const { return cells_[Index(row, col)]; }
   CellPos cursor() const { return {row_, col_}; }
@@ -62,6 +62,9 @@ class ScreenModel {
   bool cleared() const { return cleared_; }
   // The lowest row holding anything written since the last clear; 0 for none.
   int LastDrawnRow() const { return last_drawn_row_; }
+  // A bell rung since the last BellSent: it sounds with whatever is sent next.
+  bool bell_pending() const { return bell_pending_; }
+  void BellSent() { bell_pending_ = false; }
   // Cells that have become lone halves since the last call and still are, in the
   // order they were uncovered.
   std::vector<CellPos> TakeLoneHalves();
@@ -70,30 +73,28 @@ class ScreenModel {
   static std::size_t Index(int row, int col) { return static_cast<std::size_t>((row - 1) * kCols + (col - 1)); }
   Cell& CellAt(int row, int col) { return cells_[Index(row, col)]; }
 
-  void Ground(std::uint8_t byte);
-  void EscapeByte(std::uint8_t byte);
-  void Sequence();
+  void Control(std::uint16_t byte);
+  void Sequence(const StreamToken& token);
+  void EraseDisplay(std::string_view params);
   void Select(std::string_view params);
+  void PutText(std::string_view run);
   void Put(std::uint16_t code, int width);
   void Uncover(int row, int col);  // the cell is about to be written over or erased
   void Erase(int row, int from, int to);
   void LineFeed();
   int FindLastDrawnRow() const;
-  void JoinOrDropLead(std::uint8_t& held, std::uint8_t byte, bool& joined);
 
   std::array<Cell, kRows * kCols> cells_{};
   std::vector<std::string> selections_;  // every selection seen, by index
   std::vector<CellPos> lone_;
-  std::string escape_;          // an escape sequence still being collected
   int row_ = 1;
   int col_ = 1;
   int last_drawn_row_ = 0;
   std::uint16_t selection_ = 0;
-  std::uint8_t lead_ = 0;       // a lead byte waiting for its trail byte
-  std::uint8_t echo_lead_ = 0;  // the same for echoed keys
   bool autowrap_off_ = false;
   bool cursor_hidden_ = false;
   bool cleared_ = false;
+  bool bell_pending_ = false;
 };
 
 }  // namespace terminal

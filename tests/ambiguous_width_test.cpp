@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/menu_screens.h"
-#include "terminal/output_translator.h"
+#include "support/stream_encoding.h"
 #include "support/recording_console.h"
 #include "support/utf8_terminal.h"
 
@@ -12,9 +12,9 @@ namespace {
 using testing_support::Utf8Terminal;
 
 Utf8Terminal Show(std::string_view screen_bytes, int ambiguous_width) {
-  terminal::OutputTranslator translator(terminal::TerminalEncoding::kUtf8);
+  testing_support::StreamEncoding translator(terminal::TerminalEncoding::kUtf8);
   std::string out;
-  translator.Screen(screen_bytes, out);
+  translator.Write(screen_bytes, out);
   Utf8Terminal terminal(ambiguous_width);
   terminal.Feed(out);
   return terminal;

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "content/content_tables.h"
 
 namespace terminal {
 namespace {
@@ -80,7 +83,9 @@ class ScriptedPlatform : public ConsolePlatform {
 struct Core {
   explicit Core(World& world, std::chrono::nanoseconds pace = 0ns)
       : console(std::make_unique<ScriptedPlatform>(world), TerminalEncoding::kUtf8, pace,
-                [this](std::string_view bytes) { leave = bytes; }) {}
+                [this](std::string_view bytes) { leave = bytes; }) {
+    console.SetSizeNoticeText(content::size_notice);
+  }
   std::string leave;
   ConsoleCore console;
 };
@@ -112,6 +117,22 @@ TEST(ConsoleCoreEvents, AStopGivesTheTerminalBackAndTheContinueDrawsTheScreenAga
   EXPECT_NE(world.log[3].find("\x1b[2J"), std::string::npos) << "drawn again from a clear";
   EXPECT_NE(world.log[3].find("\x1b[5;5Hmenu"), std::string::npos);
   EXPECT_EQ(core.leave, "\x1b[5;1H\r\n\x1b[0m\x1b[J") << "set before the stop: below the screen";
+}
+
+// A wrong key's bell, then the screen drawn again, and a resize seen before it is
+// sent: the repaint takes the place of what was gathered, the bell included.
+TEST(ConsoleCoreEvents, ABellGatheredBeforeARepaintStillSounds) {
+  World world;
+  world.reads = {{"x"}, {"y"}};
+  Core core(world);
+  core.console.Write(kMenu);
+  EXPECT_EQ(core.console.ReadKey(), 'x');
+  world.pending = Resized();
+  core.console.Write("\a" + kMenu);
+  EXPECT_EQ(core.console.ReadKey(), 'y');
+  ASSERT_EQ(world.log.size(), 2u);
+  EXPECT_NE(world.log[1].find("\x1b[5;5Hmenu"), std::string::npos) << "drawn again";
+  EXPECT_EQ(std::count(world.log[1].begin(), world.log[1].end(), '\a'), 1) << "the bell sounds once";
 }
 
 TEST(ConsoleCoreEvents, AContinueFromAStopNotSeenTakesTheTerminalAndDrawsAgain) {

@@ -12,7 +12,7 @@
 namespace terminal {
 namespace {
 
-// glibc's verdict on a whole run: false for any error, as IconvConverter reads it.
+// glibc's verdict on a whole run: false for any error, as CharsetConverter reads it.
 bool Glibc(const char* to, const char* from, const std::string& in, std::string& out) {
   const iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no iconv for the reference");

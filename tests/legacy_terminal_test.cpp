@@ -11,7 +11,7 @@
 #include "support/legacy_bridge.h"
 #include "support/recording_console.h"
 #include "support/utf8_terminal.h"
-#include "terminal/output_translator.h"
+#include "support/stream_encoding.h"
 
 namespace {
 
@@ -36,9 +36,9 @@ std::string Name(const Setup& s) {
 }
 
 Utf8Terminal Show(std::string_view screen_bytes, const Setup& s) {
-  terminal::OutputTranslator translator(s.encoding);
+  testing_support::StreamEncoding translator(s.encoding);
   std::string out;
-  translator.Screen(screen_bytes, out);
+  translator.Write(screen_bytes, out);
   translator.Finish(out);
   const bool euc = s.encoding == TerminalEncoding::kEucJp;
   const bool native = s.seen == Seen::kNative;

@@ -9,9 +9,10 @@
 
 #include "app/screen_map.h"
 #include "terminal/gathered_output.h"
-#include "terminal/output_translator.h"
-#include "terminal/screen_redraw.h"
+#include "content/content_tables.h"
+#include "terminal/terminal_encoder.h"
 #include "support/recording_console.h"
+#include "support/stream_encoding.h"
 #include "support/utf8_terminal.h"
 
 namespace terminal {
@@ -38,15 +39,18 @@ std::ostream& operator<<(std::ostream& os, const ModelCase& c) { return os << c.
 
 ScreenModel Feed(const std::vector<std::string>& writes) {
   ScreenModel model;
+  testing_support::ModelFeed feed(model);
   for (const std::string& w : writes) {
     if (w.size() == 3 && w[0] == '\x01' && w[1] == 'E') {
-      model.Echo(static_cast<std::uint8_t>(w[2]));
+      feed.Echo(static_cast<std::uint8_t>(w[2]));
     } else {
-      model.Screen(w);
+      feed.Write(w);
     }
   }
   return model;
 }
+
+void Read(ScreenModel& model, std::string_view bytes) { testing_support::ModelFeed(model).Write(bytes); }
 
 std::string EchoOf(char key) { return std::string("\x01" "E") + key; }
 
@@ -127,12 +131,12 @@ TEST(ScreenModel, ModesAndTheLastDrawnRow) {
   ScreenModel model;
   EXPECT_FALSE(model.cleared());
   EXPECT_EQ(model.LastDrawnRow(), 0);
-  model.Screen("\x1b[?7l\x1b[?25l\x1b[2J\x1b[22;5Hx\x1b[9;1Hy");
+  Read(model, "\x1b[?7l\x1b[?25l\x1b[2J\x1b[22;5Hx\x1b[9;1Hy");
   EXPECT_TRUE(model.autowrap_off());
   EXPECT_TRUE(model.cursor_hidden());
   EXPECT_TRUE(model.cleared());
   EXPECT_EQ(model.LastDrawnRow(), 22);
-  model.Screen("\x1b[?7h\x1b[?25h\x1b[2J");
+  Read(model, "\x1b[?7h\x1b[?25h\x1b[2J");
   EXPECT_FALSE(model.autowrap_off());
   EXPECT_FALSE(model.cursor_hidden());
   EXPECT_EQ(model.LastDrawnRow(), 0);
@@ -140,44 +144,51 @@ TEST(ScreenModel, ModesAndTheLastDrawnRow) {
 
 // --- Streams drawn from the model -------------------------------------------------------------
 
-TEST(RepaintStream, DrawsTheWrittenCellsInTheirSelectionsThenTheCursor) {
+TEST(EncodeScreen, DrawsTheWrittenCellsInTheirSelectionsThenTheCursor) {
   ScreenModel model;
-  model.Screen("\x1b[?7l\x1b[0m\x1b[2J\x1b[36m\x1b[5;19H" + kPieceH + "\x1b[4;37m\x1b[5;20HA \x1b[33m\x1b[7;3H" +
-               kTan + "\x1b[24;5H");
-  EXPECT_EQ(RepaintStream(model),
-            "\x1b[0m\x1b[2J"              // from light grey on black
-            "\x1b[?7l"                    // the mode the screens set
-            "\x1b[5;19H\x1b[36m-"         // the piece's left half, uncovered: a stand-in
-            "\x1b[4;37mA "                // the title's cells, the blank included
-            "\x1b[7;3H\x1b[33m" + kTan +  // the double-byte character whole
-            "\x1b[33m\x1b[24;5H");        // the selection in force, the cursor
-}
-
-TEST(StandInStream, DrawsOnlyFramePieceHalvesThenPutsTheCursorBack) {
-  ScreenModel model;
-  model.Screen("\x1b[36m\x1b[1;1H" + kPieceH + kTan + "\x1b[33m\x1b[1;2Hab");
-  const std::vector<CellPos> lone = model.TakeLoneHalves();
-  ASSERT_EQ(lone, (std::vector<CellPos>{{1, 1}, {1, 4}}));
-  // The kanji's right half has no stand-in; the piece's left half gets one.
-  EXPECT_EQ(StandInStream(model, lone), "\x1b[36m\x1b[1;1H-\x1b[33m\x1b[1;4H");
-  EXPECT_EQ(StandInStream(model, std::vector<CellPos>{{1, 4}}), "");
-}
-
-TEST(StandInStream, AVerticalPieceGetsABar) {
-  ScreenModel model;
-  model.Screen("\x1b[3;5H\x86\xa4\x1b[3;6Hx");
-  EXPECT_EQ(StandInStream(model, model.TakeLoneHalves()), "\x1b[0m\x1b[3;5H|\x1b[0m\x1b[3;7H");
-}
-
-std::string ToUtf8(const std::string& screen_bytes) {
-  OutputTranslator translator(TerminalEncoding::kUtf8);
+  Read(model, "\x1b[?7l\x1b[0m\x1b[2J\x1b[36m\x1b[5;19H" + kPieceH + "\x1b[4;37m\x1b[5;20HA \x1b[33m\x1b[7;3H" + kTan +
+                  "\x1b[24;5H\a");
   std::string out;
-  translator.Screen(screen_bytes, out);
+  TerminalEncoder(TerminalEncoding::kUtf8).EncodeScreen(model, out);
+  EXPECT_EQ(out,
+            "\x1b[0;37;40m\x1b[2J\x1b[H"     // from light grey on black
+            "\x1b[?7l"                       // the mode the screens set
+            "\x1b[5;19H\x1b[0;37;40;36m-"    // the piece's left half, uncovered: a stand-in
+            "\x1b[0;37;40;4;37mA "           // the title's cells, the blank included
+            "\x1b[7;3H\x1b[0;37;40;33m胆"    // the double-byte character whole
+            "\x1b[0;37;40;33m\x1b[24;5H"     // the selection in force, the cursor
+            "\a");                           // and the bell not yet sent
+}
+
+std::string StandIns(const ScreenModel& model, std::span<const CellPos> cells) {
+  std::string out;
+  TerminalEncoder(TerminalEncoding::kUtf8).EncodeStandIns(model, cells, out);
   return out;
 }
 
-TEST(SizeNoticeStream, NamesTheSizeNeededAndTheSizeNow) {
-  EXPECT_EQ(ToUtf8(SizeNoticeStream({20, 60})),
+TEST(EncodeStandIns, DrawsOnlyFramePieceHalvesThenPutsTheCursorBack) {
+  ScreenModel model;
+  Read(model, "\x1b[36m\x1b[1;1H" + kPieceH + kTan + "\x1b[33m\x1b[1;2Hab");
+  const std::vector<CellPos> lone = model.TakeLoneHalves();
+  ASSERT_EQ(lone, (std::vector<CellPos>{{1, 1}, {1, 4}}));
+  // The kanji's right half has no stand-in; the piece's left half gets one.
+  EXPECT_EQ(StandIns(model, lone), "\x1b[0;37;40;36m\x1b[1;1H-\x1b[0;37;40;33m\x1b[1;4H");
+  EXPECT_EQ(StandIns(model, std::vector<CellPos>{{1, 4}}), "");
+}
+
+TEST(EncodeStandIns, AVerticalPieceGetsABar) {
+  ScreenModel model;
+  Read(model, "\x1b[3;5H\x86\xa4\x1b[3;6Hx");
+  EXPECT_EQ(StandIns(model, model.TakeLoneHalves()), "\x1b[0;37;40m\x1b[3;5H|\x1b[0;37;40m\x1b[3;7H");
+}
+
+TEST(SizeNotice, NamesTheSizeNeededAndTheSizeNow) {
+  std::string drawn;
+  GatheredOutput output(
+      TerminalEncoding::kUtf8, [&](std::string_view bytes) { drawn += bytes; }, [](std::string_view) {});
+  output.SetSizeNoticeText(content::size_notice);
+  output.ShowSizeNotice({20, 60});
+  EXPECT_EQ(drawn,
             "\x1b[0;37;40m\x1b[2J\x1b[H"
             "画面が小さすぎます\r\n"
             "必要 80桁 24行 以上\r\n"
@@ -210,7 +221,7 @@ TEST_P(Repaint, ShowsEveryScreenAsItsOwnStreamDidWithStandIns) {
     std::string drawn;
     GatheredOutput output(
         TerminalEncoding::kUtf8, [&](std::string_view bytes) { drawn += bytes; }, [](std::string_view) {});
-    output.Screen(stream);
+    output.Write(stream);
     output.Flush();
     testing_support::Utf8Terminal original(GetParam());
     original.Feed(drawn);
@@ -244,7 +255,7 @@ TEST(Repaint, TheMainMenuShowsTheStandInsOfItsTitle) {
   screen::RecordingConsole con("4");
   screen::Session session{con};
   app::RunScreens(session, screen::ScreenId::kMainMenu);
-  output.Screen(con.output().substr(0, con.output().find("\x1b[2J\x07")));  // up to the closing screen
+  output.Write(con.output().substr(0, con.output().find("\x1b[2J\x07")));  // up to the closing screen
   output.Flush();
   testing_support::Utf8Terminal terminal(1);
   terminal.Feed(drawn);
@@ -272,7 +283,7 @@ TEST_P(Leave, GivesTheTerminalBack) {
   std::string sent;
   GatheredOutput output(
       TerminalEncoding::kUtf8, [](std::string_view) {}, [&](std::string_view leave) { sent = leave; });
-  output.Screen(GetParam().stream);
+  output.Write(GetParam().stream);
   if (GetParam().closing_note) {
     output.Finish(true);
   } else {
@@ -302,12 +313,12 @@ TEST(Leave, WhileTheSizeNoticeShowsItStartsBelowTheNotice) {
   std::string drawn;
   GatheredOutput output(
       TerminalEncoding::kUtf8, [&](std::string_view bytes) { drawn += bytes; }, [](std::string_view) {});
-  output.Screen("\x1b[2J\x1b[22;5Hx");
+  output.Write("\x1b[2J\x1b[22;5Hx");
   output.ShowSizeNotice({20, 60});
   EXPECT_NE(drawn.find("60"), std::string::npos);
   EXPECT_EQ(drawn.find("\x1b[22;5H"), std::string::npos) << "the screen is not drawn in a terminal too small";
   EXPECT_EQ(output.LeaveSequence(), "\x1b[4;1H\r\n\x1b[0m\x1b[J");
-  output.Screen("more");
+  output.Write("more");
   output.Flush();
   EXPECT_EQ(drawn.find("more"), std::string::npos) << "nothing of the screens' shows over the notice";
 }

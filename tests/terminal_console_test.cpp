@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "terminal/output_translator.h"
+#include "support/stream_encoding.h"
 
 namespace terminal {
 namespace {
@@ -58,14 +58,14 @@ class TerminalConsoleOverPipes : public testing::Test {
 
 TEST_F(TerminalConsoleOverPipes, EachPauseSendsWhatCameBeforeItInOneWrite) {
   TerminalConsole con(keys_[0], screen_[1], TerminalEncoding::kUtf8, kStep, nullptr);
-  OutputTranslator translated(TerminalEncoding::kUtf8);  // what each step becomes on the terminal
+  testing_support::StreamEncoding translated(TerminalEncoding::kUtf8);  // what each step becomes on the terminal
   std::size_t writes = 0;
   for (const std::string_view step : {"ab", "\x82\xa0", "\x1b[33m", "\x92\x5f\x90\xce"}) {
     con.Write(step);
     EXPECT_EQ(Sent(), "") << "sent before the pause";
     con.Pause();
     std::string expected;
-    translated.Screen(step, expected);
+    translated.Write(step, expected);
     EXPECT_EQ(Sent(), expected);
     EXPECT_EQ(con.writes(), ++writes);
   }

@@ -1,10 +1,10 @@
-// IconvConverter in the web build, on glibc's CP932 as tables (cp932_table.h).
+// CharsetConverter in the web build, on glibc's CP932 as tables (cp932_table.h).
 // Only the two encodings the page needs are known: CP932 (the screens) and UTF-8
 // (xterm.js).
 #include <string>
 #include <string_view>
 
-#include "terminal/iconv_converter.h"
+#include "terminal/charset_converter.h"
 #include "terminal/web/cp932_table.h"
 
 namespace terminal {
@@ -20,13 +20,13 @@ unsigned EncodingFor(std::string_view name) {
 
 }  // namespace
 
-IconvConverter::IconvConverter(const char* to, const char* from) : from_(EncodingFor(from)), to_(EncodingFor(to)) {
+CharsetConverter::CharsetConverter(const char* to, const char* from) : from_(EncodingFor(from)), to_(EncodingFor(to)) {
   if (from_ == to_) from_ = to_ = kUnknown;  // only the two directions between them
 }
 
-IconvConverter::~IconvConverter() = default;
+CharsetConverter::~CharsetConverter() = default;
 
-bool IconvConverter::Convert(std::string_view in, std::string& out) {
+bool CharsetConverter::Convert(std::string_view in, std::string& out) {
   if (from_ == kCp932 && to_ == kUtf8) return cp932::ToUtf8(in, out);
   if (from_ == kUtf8 && to_ == kCp932) return cp932::FromUtf8(in, out);
   out.clear();

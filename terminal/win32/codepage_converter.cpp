@@ -1,4 +1,4 @@
-// IconvConverter on Windows: the system's code-page conversions, through UTF-16.
+// CharsetConverter on Windows: the system's code-page conversions, through UTF-16.
 // Only the two encodings the Windows console needs are known: CP932 (the screens)
 // and UTF-8 (the console, see console_modes.h). Windows' EUC-JP (20932) is not
 // glibc's EUC-JP-MS, and no Windows console speaks it, so it is not offered.
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/iconv_converter.h"
+#include "terminal/charset_converter.h"
 
 namespace terminal {
 namespace {
@@ -53,11 +53,11 @@ bool FromWide(unsigned code_page, const std::wstring& wide, std::string& out) {
 
 }  // namespace
 
-IconvConverter::IconvConverter(const char* to, const char* from) : from_(CodePageFor(from)), to_(CodePageFor(to)) {}
+CharsetConverter::CharsetConverter(const char* to, const char* from) : from_(CodePageFor(from)), to_(CodePageFor(to)) {}
 
-IconvConverter::~IconvConverter() = default;
+CharsetConverter::~CharsetConverter() = default;
 
-bool IconvConverter::Convert(std::string_view in, std::string& out) {
+bool CharsetConverter::Convert(std::string_view in, std::string& out) {
   out.clear();
   if (!valid()) return false;
   if (in.empty()) return true;

@@ -1,5 +1,5 @@
 // Any bytes a terminal sends, cut at any points, through the KeyDecoder and then
-// each key through OutputTranslator::Echo: an echo shows printable characters and
+// each key through the reader and encoder (as an echo): an echo shows printable characters and
 // CR only, whatever the screens left half-written before it.
 //
 // Header flags (see fuzz_input.h): bit 0 writes a cut-off escape sequence to the
@@ -9,7 +9,7 @@
 
 #include "fuzz_input.h"
 #include "terminal/key_decoder.h"
-#include "terminal/output_translator.h"
+#include "support/stream_encoding.h"
 #include "terminal/utf8.h"
 #include "terminal_bytes.h"
 
@@ -53,12 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (keys != DecodeWhole(input)) fuzz::FailAt("keys that differ with the cuts", keys, 0);
 
   const bool utf8 = input.encoding == terminal::TerminalEncoding::kUtf8;
-  terminal::OutputTranslator translator(input.encoding);
+  testing_support::StreamEncoding translator(input.encoding);
   std::string screen_out;
   std::string echo;
   for (const char key : keys) {
-    if (input.flags & 1) translator.Screen("\x1b[3", screen_out);
-    if (input.flags & 2) translator.Screen("\x92", screen_out);
+    if (input.flags & 1) translator.Write("\x1b[3", screen_out);
+    if (input.flags & 2) translator.Write("\x92", screen_out);
     echo.clear();
     translator.Echo(static_cast<std::uint8_t>(key), echo);
     CheckEcho(echo, utf8);

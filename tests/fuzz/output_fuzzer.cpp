@@ -1,4 +1,4 @@
-// Any screen stream, cut into calls at any points, through the OutputTranslator:
+// Any screen stream, cut into calls at any points, through the reader and encoder:
 // nothing reaches the terminal that the stream did not ask for, and the cuts do
 // not change a byte.
 #include <cstdint>
@@ -8,15 +8,15 @@
 
 #include "fuzz_input.h"
 #include "output_oracle.h"
-#include "terminal/output_translator.h"
+#include "support/stream_encoding.h"
 #include "terminal_bytes.h"
 
 namespace {
 
 std::string TranslateWhole(const fuzz::FuzzInput& input) {
-  terminal::OutputTranslator translator(input.encoding);
+  testing_support::StreamEncoding translator(input.encoding);
   std::string out;
-  translator.Screen(input.bytes, out);
+  translator.Write(input.bytes, out);
   translator.Finish(out);
   return out;
 }
@@ -30,11 +30,11 @@ bool IsRestoreSequence(const std::string& restore) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::FuzzInput input = fuzz::ReadFuzzInput(data, size);
   const bool utf8 = input.encoding == terminal::TerminalEncoding::kUtf8;
-  terminal::OutputTranslator translator(input.encoding);
+  testing_support::StreamEncoding translator(input.encoding);
   std::string out;
   for (const std::string_view call : input.calls) {
     const std::size_t before = out.size();
-    translator.Screen(call, out);
+    translator.Write(call, out);
     // One call's bytes may reach the terminal in one write: no character or sequence cut in two.
     if (utf8 && !fuzz::IsWholeUtf8Output(std::string_view(out).substr(before))) {
       fuzz::FailAt("a call whose output ends inside a character or sequence", out, before);

@@ -1,4 +1,4 @@
-// The Windows conversions behind IconvConverter, against glibc's CP932 (the
+// The Windows conversions behind CharsetConverter, against glibc's CP932 (the
 // table written on the build machine), so both builds show the same characters.
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "terminal/iconv_converter.h"
+#include "terminal/charset_converter.h"
 #include "glibc_cp932.h"
 #include "terminal/utf8.h"
 
@@ -28,7 +28,7 @@ class Conversions : public testing::TestWithParam<ConvertCase> {};
 
 TEST_P(Conversions, ConvertLikeIconv) {
   const ConvertCase& c = GetParam();
-  IconvConverter converter(c.to, c.from);
+  CharsetConverter converter(c.to, c.from);
   ASSERT_TRUE(converter.valid());
   std::string out = "old";
   EXPECT_EQ(converter.Convert(c.in, out), c.ok);
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ConvertCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(Conversions, UnknownEncodingIsInvalid) {
-  IconvConverter converter("UTF-8", "KOI8-R");
+  CharsetConverter converter("UTF-8", "KOI8-R");
   EXPECT_FALSE(converter.valid());
   std::string out;
   EXPECT_FALSE(converter.Convert("a", out));
@@ -66,7 +66,7 @@ TEST(Conversions, EveryCp932CharacterAsGlibcHasIt) {
   std::map<unsigned, char32_t> glibc;
   for (const Cp932Entry& e : kGlibcCp932) glibc[e.code] = e.code_point;
   ASSERT_GT(glibc.size(), 9000u);
-  IconvConverter converter("UTF-8", "CP932");
+  CharsetConverter converter("UTF-8", "CP932");
   int differences = 0;
   std::string out;
   for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {

@@ -1,5 +1,5 @@
 // The terminal adapter's output side: Shift_JIS stream in, terminal bytes out.
-#include "terminal/output_translator.h"
+#include "support/stream_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@ namespace terminal {
 namespace {
 
 std::string Translate(std::string_view screen_bytes, TerminalEncoding encoding = TerminalEncoding::kUtf8) {
-  OutputTranslator translator(encoding);
+  testing_support::StreamEncoding translator(encoding);
   std::string out;
-  translator.Screen(screen_bytes, out);
+  translator.Write(screen_bytes, out);
   translator.Finish(out);
   return out;
 }
@@ -71,36 +71,36 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{"EscapeBeforeHighByteIsDropped", "\x1b\x92\x5f", "胆"}),
     [](const testing::TestParamInfo<TranslateCase>& param_info) { return std::string(param_info.param.name); });
 
-TEST(OutputTranslator, JoinsALeadByteWithATrailByteFromALaterWrite) {
-  OutputTranslator translator(TerminalEncoding::kUtf8);
+TEST(StreamEncoding, JoinsALeadByteWithATrailByteFromALaterWrite) {
+  testing_support::StreamEncoding translator(TerminalEncoding::kUtf8);
   std::string out;
-  translator.Screen(" \x92", out);
+  translator.Write(" \x92", out);
   EXPECT_EQ(out, " ");  // held until the trail byte comes
-  translator.Screen("\x5f\x90", out);
+  translator.Write("\x5f\x90", out);
   EXPECT_EQ(out, " 胆");
-  translator.Screen("\xce", out);
+  translator.Write("\xce", out);
   EXPECT_EQ(out, " 胆石");
 }
 
-TEST(OutputTranslator, JoinsAnEscapeSequenceSplitAcrossWrites) {
-  OutputTranslator translator(TerminalEncoding::kUtf8);
+TEST(StreamEncoding, JoinsAnEscapeSequenceSplitAcrossWrites) {
+  testing_support::StreamEncoding translator(TerminalEncoding::kUtf8);
   std::string out;
-  translator.Screen("\x1b", out);
-  translator.Screen("[3", out);
+  translator.Write("\x1b", out);
+  translator.Write("[3", out);
   EXPECT_EQ(out, "");
-  translator.Screen("3m", out);
+  translator.Write("3m", out);
   EXPECT_EQ(out, "\x1b[0;37;40;33m");
 }
 
-TEST(OutputTranslator, RestoreSequenceUndoesAutowrapAndCursorChanges) {
-  OutputTranslator translator(TerminalEncoding::kUtf8);
+TEST(StreamEncoding, RestoreSequenceUndoesAutowrapAndCursorChanges) {
+  testing_support::StreamEncoding translator(TerminalEncoding::kUtf8);
   std::string out;
   EXPECT_EQ(translator.RestoreSequence(), "");
-  translator.Screen("\x1b[?7l", out);
+  translator.Write("\x1b[?7l", out);
   EXPECT_EQ(translator.RestoreSequence(), "\x1b[?7h");
-  translator.Screen("\x1b[?25l", out);
+  translator.Write("\x1b[?25l", out);
   EXPECT_EQ(translator.RestoreSequence(), "\x1b[?7h\x1b[?25h");
-  translator.Screen("\x1b[?7h\x1b[?25h", out);
+  translator.Write("\x1b[?7h\x1b[?25h", out);
   EXPECT_EQ(translator.RestoreSequence(), "");
 }
 
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- echo -----------------------------------------------------------------------------------
 
 std::string EchoOf(std::initializer_list<std::uint8_t> keys) {
-  OutputTranslator translator(TerminalEncoding::kUtf8);
+  testing_support::StreamEncoding translator(TerminalEncoding::kUtf8);
   std::string out;
   for (std::uint8_t key : keys) translator.Echo(key, out);
   translator.Finish(out);
@@ -171,26 +171,26 @@ TEST(Echo, NoKeyEverShowsAsAControlByte) {
 }
 
 TEST(Echo, EscapeTypedAtAPromptCannotStartASequence) {
-  OutputTranslator translator(TerminalEncoding::kUtf8);
+  testing_support::StreamEncoding translator(TerminalEncoding::kUtf8);
   std::string out;
   translator.Echo(0x1b, out);
-  translator.Screen("[31m", out);  // what follows is the screens' own text
+  translator.Write("[31m", out);  // what follows is the screens' own text
   EXPECT_EQ(out, "[31m");
 }
 
 TEST(Echo, AnEchoedLeadByteWithoutItsTrailShowsNothing) {
-  OutputTranslator translator(TerminalEncoding::kUtf8);
+  testing_support::StreamEncoding translator(TerminalEncoding::kUtf8);
   std::string out;
   translator.Echo(0x82, out);
-  translator.Screen("\x07", out);
+  translator.Write("\x07", out);
   translator.Echo(0x50, out);
   EXPECT_EQ(out, "\x07P");
 }
 
 TEST(Echo, DoesNotJoinTheScreensHeldLeadByte) {
-  OutputTranslator translator(TerminalEncoding::kUtf8);
+  testing_support::StreamEncoding translator(TerminalEncoding::kUtf8);
   std::string out;
-  translator.Screen("\x92", out);
+  translator.Write("\x92", out);
   translator.Echo('1', out);
   EXPECT_EQ(out, "?1");
 }
@@ -205,7 +205,7 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
-TEST(OutputTranslatorStream, SplittingTheStreamAnywhereChangesNothing) {
+TEST(StreamEncodingSplit, SplittingTheStreamAnywhereChangesNothing) {
   std::mt19937 rng(20261220);
   for (int round = 0; round < 300; ++round) {
     std::string stream;
@@ -218,11 +218,11 @@ TEST(OutputTranslatorStream, SplittingTheStreamAnywhereChangesNothing) {
       }
     }
     const std::string whole = Translate(stream);
-    OutputTranslator translator(TerminalEncoding::kUtf8);
+    testing_support::StreamEncoding translator(TerminalEncoding::kUtf8);
     std::string pieces;
     for (std::size_t at = 0; at < stream.size();) {
       const std::size_t take = std::min<std::size_t>(1 + rng() % 5, stream.size() - at);
-      translator.Screen(std::string_view(stream).substr(at, take), pieces);
+      translator.Write(std::string_view(stream).substr(at, take), pieces);
       at += take;
     }
     translator.Finish(pieces);

@@ -1,4 +1,5 @@
-// A thin owner of one iconv conversion descriptor. On Windows the same class is
+// One conversion between two character encodings, by iconv name. With glibc it owns
+// an iconv conversion descriptor (terminal/iconv_converter.cpp); on Windows it is
 // built on the system's code-page conversions (terminal/win32/codepage_converter.cpp), in
 // the web build on glibc's CP932 as tables (terminal/web/table_converter.cpp).
 #pragma once
@@ -12,13 +13,13 @@
 
 namespace terminal {
 
-class IconvConverter {
+class CharsetConverter {
  public:
   // from/to are iconv encoding names; valid() is false when the platform lacks them.
-  IconvConverter(const char* to, const char* from);
-  ~IconvConverter();
-  IconvConverter(const IconvConverter&) = delete;
-  IconvConverter& operator=(const IconvConverter&) = delete;
+  CharsetConverter(const char* to, const char* from);
+  ~CharsetConverter();
+  CharsetConverter(const CharsetConverter&) = delete;
+  CharsetConverter& operator=(const CharsetConverter&) = delete;
 
 #if defined(_WIN32) || defined(__EMSCRIPTEN__)
   bool valid() const { return from_ != 0 && to_ != 0; }

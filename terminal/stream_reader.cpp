@@ -1,0 +1,118 @@
+#include "terminal/stream_reader.h"
+
+#include "terminal/escape_shape.h"
+#include "terminal/shift_jis_bytes.h"
+
+namespace terminal {
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint16_t kNoCharacter = '?';
+
+bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
+bool IsControl(std::uint8_t b) { return b < 0x20 || b == 0x7F; }
+bool PassesControl(std::uint8_t b) { return b == 7 || b == '\r' || b == '\n'; }
+
+void Give(TokenSink& sink, StreamToken::Kind kind, std::uint16_t code, std::string_view bytes = {}) {
+  sink.Take(StreamToken{kind, code, bytes});
+}
+
+void GiveCharacter(TokenSink& sink, std::uint16_t code) { Give(sink, StreamToken::Kind::kCharacter, code); }
+
+}  // namespace
+
+void StreamReader::Read(std::string_view bytes, TokenSink& sink) {
+  if (!bytes.empty()) echo_lead_ = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (escape_.empty() && lead_ == 0) {
+      // Plain ASCII is the same in every terminal encoding: one token for the run.
+      std::size_t end = i;
+      while (end < bytes.size() && IsPrintableAscii(bytes[end])) ++end;
+      if (end > i) {
+        Give(sink, StreamToken::Kind::kText, 0, bytes.substr(i, end - i));
+        i = end;
+        continue;
+      }
+      // A whole escape sequence within this write: one token, without collecting it.
+      const std::size_t length = CompleteSequenceLength(bytes.substr(i));
+      if (length != 0) {
+        Give(sink, StreamToken::Kind::kSequence, 0, bytes.substr(i, length));
+        i += length;
+        continue;
+      }
+    }
+    const auto byte = static_cast<std::uint8_t>(bytes[i++]);
+    if (!escape_.empty()) {
+      EscapeByte(byte, sink);
+    } else {
+      Ground(byte, sink);
+    }
+  }
+}
+
+bool StreamReader::JoinHeldLead(std::uint8_t& held, std::uint8_t byte, TokenSink& sink) {
+  const std::uint8_t lead = held;
+  held = 0;
+  if (lead == 0 || !IsTrailByte(byte)) return false;
+  GiveCharacter(sink, static_cast<std::uint16_t>(lead << 8 | byte));
+  return true;
+}
+
+void StreamReader::DropHeldLead(TokenSink& sink) {
+  if (lead_ == 0) return;
+  lead_ = 0;
+  GiveCharacter(sink, kNoCharacter);  // the lead byte had no trail: it is no character
+}
+
+void StreamReader::Ground(std::uint8_t byte, TokenSink& sink) {
+  if (lead_ != 0) {
+    if (JoinHeldLead(lead_, byte, sink)) return;
+    GiveCharacter(sink, kNoCharacter);  // the lead byte had no trail: it is no character
+  }
+  if (byte == kEsc) {
+    escape_.assign(1, static_cast<char>(byte));
+  } else if (IsControl(byte)) {
+    if (PassesControl(byte)) Give(sink, StreamToken::Kind::kControl, byte);
+  } else if (byte < 0x80 || IsHalfWidthKana(byte)) {
+    GiveCharacter(sink, byte);
+  } else if (IsLeadByte(byte)) {
+    lead_ = byte;
+  } else {
+    GiveCharacter(sink, kNoCharacter);
+  }
+}
+
+void StreamReader::EscapeByte(std::uint8_t byte, TokenSink& sink) {
+  const EscapeStep step = NextEscapeStep(escape_, byte);
+  if (step == EscapeStep::kAbandon) {
+    escape_.clear();  // not a sequence after all: drop what was collected
+    Ground(byte, sink);
+    return;
+  }
+  escape_ += static_cast<char>(byte);
+  if (step == EscapeStep::kComplete) {
+    Give(sink, StreamToken::Kind::kSequence, 0, escape_);
+    escape_.clear();  // keeps its buffer for the next sequence
+  }
+}
+
+void StreamReader::ReadEcho(std::uint8_t key, TokenSink& sink) {
+  escape_.clear();  // a typed key never continues a sequence
+  DropHeldLead(sink);
+  if (JoinHeldLead(echo_lead_, key, sink)) return;
+  if (key == '\r') {
+    Give(sink, StreamToken::Kind::kControl, key);
+  } else if ((key >= 0x20 && key < 0x7F) || IsHalfWidthKana(key)) {
+    GiveCharacter(sink, key);
+  } else if (IsLeadByte(key)) {
+    echo_lead_ = key;
+  }
+}
+
+void StreamReader::Finish(TokenSink& sink) {
+  DropHeldLead(sink);
+  echo_lead_ = 0;
+  escape_.clear();
+}
+
+}  // namespace terminal

@@ -1,0 +1,87 @@
+// The edge of the adapter: the terminal's bytes, made from the tokens of the
+// screens' stream as they come and from the screen model's cells for a repaint or
+// a stand-in. Pure: tokens and cells in, bytes out, no I/O.
+//
+// - Text is converted from CP932 to the terminal's encoding. Bytes with no
+//   character in it are shown as "?" (single byte) or "〓" (pair), never raw.
+// - The frame pieces 86 A2 / 86 A4, which no code page has, become full-width
+//   "－" / "｜" ("ー" / "｜" in the legacy encodings): two columns on every terminal.
+// - A double-byte character that terminals disagree on (East Asian Ambiguous:
+//   ☆ ○ ※ → ...; in the legacy encodings also what a bridge such as luit decodes
+//   to something narrow) is drawn into a cleared two-column slot and the cursor is
+//   put back behind the slot, so the layout is the same narrow or wide.
+// - ESC [2J is followed by ESC [H: the screens expect the cursor home after a clear.
+//   It clears in black: a selection with a background is set aside for it.
+// - Every attribute selection gets a reset in front, so it replaces the one before
+//   it instead of adding to it, and each reset is the console's normal text, light
+//   grey on black (ESC [0;37;40;...m): the screens look the same in a light theme.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "terminal/charset_converter.h"
+#include "terminal/screen_model.h"
+#include "terminal/stream_reader.h"
+#include "terminal/terminal_encoding.h"
+
+namespace terminal {
+
+class TerminalEncoder {
+ public:
+  explicit TerminalEncoder(TerminalEncoding encoding);
+
+  // One token of the stream, as it comes.
+  void Encode(const StreamToken& token, std::string& out);
+  // The whole screen afresh from the model: cleared, the modes the screens changed,
+  // every written cell in its selection, then the cursor, the selection in force
+  // and a bell not yet sent.
+  void EncodeScreen(const ScreenModel& model, std::string& out);
+  // A narrow stand-in over each of these lone halves that has one, in the half's
+  // selection, then the cursor and the selection in force back; nothing when none
+  // of them has a stand-in.
+  void EncodeStandIns(const ScreenModel& model, std::span<const CellPos> cells, std::string& out);
+
+  // Bytes that undo the terminal modes the screens have changed (autowrap, cursor
+  // visibility), for every way out; empty when nothing is left changed.
+  static std::string RestoreModes(const ScreenModel& model);
+
+ private:
+  struct Glyph {
+    std::array<char, 6> bytes;  // in the terminal's encoding
+    std::uint8_t length = 0;    // 0: not looked up yet
+    bool ambiguous = false;     // may be drawn one column wide: needs the two-column slot
+    std::string_view view() const { return {bytes.data(), length}; }
+  };
+  // Glyphs by Shift_JIS code, one page per lead byte, filled on first use.
+  using GlyphPage = std::array<Glyph, 256>;
+
+  void EncodeSequence(std::string_view seq, std::string& out);
+  void EncodeSelection(std::string_view params, std::string& out);
+  void EncodeClear(std::string_view seq, std::string& out);
+  void EncodeCharacter(std::uint16_t code, std::string& out);
+  void EncodeCell(const ScreenModel::Cell& cell, std::string& out);
+  void SelectCell(const ScreenModel& model, std::uint16_t selection, std::string& out);
+  void ReturnToCursor(const ScreenModel& model, std::string& out);
+  const Glyph& GlyphFor(std::uint16_t code);
+  bool IsWideOnEveryTerminal(std::string_view sent);
+
+  TerminalEncoding encoding_;
+  CharsetConverter to_terminal_;
+  // The terminal's bytes as its own encoding reads them and as plain JIS X 0208
+  // reads them: only the legacy encodings need them, opened on first use.
+  std::optional<CharsetConverter> native_to_unicode_;
+  std::optional<CharsetConverter> plain_to_unicode_;
+  std::array<std::unique_ptr<GlyphPage>, 256> glyph_pages_;
+  std::string scratch_;
+  std::string selection_;             // the last selection sent; empty before the first
+  std::string selection_params_;      // the screens' codes it was made from
+  bool background_selected_ = false;  // it has a background other than the black one
+};
+
+}  // namespace terminal
