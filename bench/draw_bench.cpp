@@ -29,8 +29,9 @@ GatheredOutput Adapter(std::string& out) {
       TerminalEncoding::kUtf8, [&out](std::string_view bytes) { out += bytes; }, [](std::string_view) {});
 }
 
-// The real output path without a terminal: every write goes through the adapter,
-// sent where the console sends it (before a pause and a key read).
+// The real output path without a terminal: every write goes through the adapter.
+// What is gathered is sent once, at the key read that ends the screen (the pauses
+// of paced text, which send in the program, are a separate cost: write_count).
 class TranslatingConsole : public screen::Console {
  public:
   TranslatingConsole(GatheredOutput& output, std::uint8_t key) : output_(output), key_(key) {}
@@ -40,7 +41,7 @@ class TranslatingConsole : public screen::Console {
     output_.Flush();
     return key_;
   }
-  void Pause() override { output_.Flush(); }
+  void Pause() override {}
 
  private:
   GatheredOutput& output_;

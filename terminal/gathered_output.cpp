@@ -56,11 +56,20 @@ void GatheredOutput::Flush() {
     pending_.clear();
   }
   model_.BellSent();
+  const std::uint32_t inputs = LeaveInputs();
+  if (inputs == leave_made_from_) return;
+  leave_made_from_ = inputs;
   std::string leave = LeaveSequence();
   if (leave != leave_sent_) {
     on_leave_(leave);
     leave_sent_ = std::move(leave);
   }
+}
+
+std::uint32_t GatheredOutput::LeaveInputs() const {
+  return static_cast<std::uint32_t>(model_.LastDrawnRow()) << 8 | std::uint32_t{closing_} << 4 |
+         std::uint32_t{notice_shown_} << 3 | std::uint32_t{model_.cleared()} << 2 |
+         std::uint32_t{model_.autowrap_off()} << 1 | std::uint32_t{model_.cursor_hidden()};
 }
 
 void GatheredOutput::Finish(bool closing_note_shown) {

@@ -63,6 +63,8 @@ class GatheredOutput : private TokenSink {
  private:
   void Take(const StreamToken& token) override;
   void DrawStandIns();
+  // What LeaveSequence depends on, packed: it is made again only when this changes.
+  std::uint32_t LeaveInputs() const;
   std::string SizeNoticeStream(TerminalSize now) const;
 
   StreamReader reader_;
@@ -73,6 +75,7 @@ class GatheredOutput : private TokenSink {
   std::array<std::string_view, kSizeNoticePieces> notice_text_{};
   std::string pending_;
   std::string leave_sent_;
+  std::uint32_t leave_made_from_ = ~0u;  // LeaveInputs() when leave_sent_ was made
   bool notice_shown_ = false;
   bool closing_ = false;
 };

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <type_traits>
 
 
 namespace terminal {
 namespace {
+
+static_assert(std::is_trivially_copyable_v<ScreenModel::Cell>);
 
 constexpr std::uint16_t kBell = 7;
 // A program that wrote this many different selections is not one of the screens;
@@ -33,7 +37,7 @@ ScreenModel::ScreenModel() : selections_{"0"} {}
 
 void ScreenModel::Apply(const StreamToken& token) {
   switch (token.kind) {
-    case StreamToken::Kind::kText: PutText(token.bytes); break;
+    case StreamToken::Kind::kText: PutText(token.codes); break;
     case StreamToken::Kind::kCharacter: Put(token.code, token.width()); break;
     case StreamToken::Kind::kControl: Control(token.code); break;
     case StreamToken::Kind::kSequence: Sequence(token); break;
@@ -91,7 +95,8 @@ void ScreenModel::Sequence(const StreamToken& token) {
 void ScreenModel::EraseDisplay(std::string_view params) {
   switch (Parameter(params, 0)) {
     case 2:
-      cells_.fill(Cell{});
+      // Rows below the lowest drawn one are empty already; an empty cell is all zeros.
+      std::memset(static_cast<void*>(cells_.data()), 0, static_cast<std::size_t>(last_drawn_row_ * kCols) * sizeof(Cell));
       lone_.clear();
       cleared_ = true;
       last_drawn_row_ = 0;
@@ -137,19 +142,23 @@ void ScreenModel::Uncover(int row, int col) {
 // column): a character that does not fit is lost, and the cursor stops at the edge.
 void ScreenModel::Put(std::uint16_t code, int width) {
   if (col_ + width - 1 > kCols) return;
-  for (int c = col_; c < col_ + width; ++c) Uncover(row_, c);
+  Cell* at = &CellAt(row_, col_);
+  // Only a double-width character's half can be left alone by a write.
+  for (int c = 0; c < width; ++c) {
+    if (at[c].part == Part::kLeft || at[c].part == Part::kRight) Uncover(row_, col_ + c);
+  }
   last_drawn_row_ = std::max(last_drawn_row_, row_);
   if (width == 1) {
-    CellAt(row_, col_) = {code, Part::kNarrow, selection_};
+    at[0] = {code, Part::kNarrow, selection_};
   } else {
-    CellAt(row_, col_) = {code, Part::kLeft, selection_};
-    CellAt(row_, col_ + 1) = {code, Part::kRight, selection_};
+    at[0] = {code, Part::kLeft, selection_};
+    at[1] = {code, Part::kRight, selection_};
   }
   col_ = std::min(col_ + width, kCols);
 }
 
-void ScreenModel::PutText(std::string_view run) {
-  for (const char c : run) Put(static_cast<std::uint8_t>(c), 1);
+void ScreenModel::PutText(std::span<const std::uint16_t> codes) {
+  for (const std::uint16_t code : codes) Put(code, StreamToken::WidthOf(code));
 }
 
 void ScreenModel::Erase(int row, int from, int to) {
@@ -181,6 +190,7 @@ int ScreenModel::FindLastDrawnRow() const {
 
 std::vector<CellPos> ScreenModel::TakeLoneHalves() {
   std::vector<CellPos> lone;
+  if (lone_.empty()) return lone;
   for (const CellPos& p : lone_) {
     const Part part = At(p.row, p.col).part;
     const bool still = part == Part::kLoneLeft || part == Part::kLoneRight;

@@ -40,7 +40,7 @@ class ScreenModel {
     kLoneRight,  // a right half whose left half has been written over
   };
   struct Cell {
-    std::uint16_t code = ' ';  // Shift_JIS: one byte, or lead << 8 | trail (both halves hold it)
+    std::uint16_t code = 0;  // Shift_JIS: one byte, or lead << 8 | trail (both halves hold it); 0 when empty
     Part part = Part::kEmpty;
     std::uint16_t selection = 0;  // see Selection()
   };
@@ -77,7 +77,7 @@ class ScreenModel {
   void Sequence(const StreamToken& token);
   void EraseDisplay(std::string_view params);
   void Select(std::string_view params);
-  void PutText(std::string_view run);
+  void PutText(std::span<const std::uint16_t> codes);
   void Put(std::uint16_t code, int width);
   void Uncover(int row, int col);  // the cell is about to be written over or erased
   void Erase(int row, int from, int to);

@@ -25,12 +25,10 @@ void StreamReader::Read(std::string_view bytes, TokenSink& sink) {
   if (!bytes.empty()) echo_lead_ = 0;
   for (std::size_t i = 0; i < bytes.size();) {
     if (escape_.empty() && lead_ == 0) {
-      // Plain ASCII is the same in every terminal encoding: one token for the run.
-      std::size_t end = i;
-      while (end < bytes.size() && IsPrintableAscii(bytes[end])) ++end;
-      if (end > i) {
-        Give(sink, StreamToken::Kind::kText, 0, bytes.substr(i, end - i));
-        i = end;
+      // Text comes in runs of whole characters: one token for each.
+      const std::size_t run = ReadRun(bytes.substr(i), sink);
+      if (run != 0) {
+        i += run;
         continue;
       }
       // A whole escape sequence within this write: one token, without collecting it.
@@ -48,6 +46,25 @@ void StreamReader::Read(std::string_view bytes, TokenSink& sink) {
       Ground(byte, sink);
     }
   }
+}
+
+std::size_t StreamReader::ReadRun(std::string_view text, TokenSink& sink) {
+  run_.clear();
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto byte = static_cast<std::uint8_t>(text[at]);
+    if (IsPrintableAscii(text[at]) || IsHalfWidthKana(byte)) {
+      run_.push_back(byte);
+      ++at;
+    } else if (IsLeadByte(byte) && at + 1 < text.size() && IsTrailByte(static_cast<std::uint8_t>(text[at + 1]))) {
+      run_.push_back(static_cast<std::uint16_t>(byte << 8 | static_cast<std::uint8_t>(text[at + 1])));
+      at += 2;
+    } else {
+      break;
+    }
+  }
+  if (at != 0) sink.Take(StreamToken{StreamToken::Kind::kText, 0, text.substr(0, at), run_});
+  return at;
 }
 
 bool StreamReader::JoinHeldLead(std::uint8_t& held, std::uint8_t byte, TokenSink& sink) {

@@ -11,23 +11,27 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace terminal {
 
 struct StreamToken {
   enum class Kind : std::uint8_t {
-    kText,       // a run of printable ASCII, one column each
+    kText,       // a run of characters: printable ASCII, half-width kana, double-byte codes
     kCharacter,  // one character: a half-width one or a double-byte code
     kControl,    // BEL, CR or LF
     kSequence,   // a whole escape sequence
   };
   Kind kind;
   std::uint16_t code = 0;  // kCharacter: one byte, or lead << 8 | trail; kControl: the byte
-  std::string_view bytes;  // kText: the run; kSequence: ESC through the final byte
+  std::string_view bytes;  // kText: the run's bytes; kSequence: ESC through the final byte
+  std::span<const std::uint16_t> codes = {};  // kText: the run's characters, coded as `code`
 
-  int width() const { return code > 0xFF ? 2 : 1; }
+  static int WidthOf(std::uint16_t c) { return c > 0xFF ? 2 : 1; }
+  int width() const { return WidthOf(code); }
   // A control sequence (ESC [ ...): its final byte and the parameters before it.
   bool is_csi() const { return bytes.size() >= 3 && bytes[1] == '['; }
   char final_byte() const { return bytes.back(); }
@@ -53,6 +57,8 @@ class StreamReader {
   void Finish(TokenSink& sink);
 
  private:
+  // The run of whole characters that starts text, as one token; its length.
+  std::size_t ReadRun(std::string_view text, TokenSink& sink);
   void Ground(std::uint8_t byte, TokenSink& sink);
   void EscapeByte(std::uint8_t byte, TokenSink& sink);
   // Joins a held lead byte with this byte when it is a trail byte; the lead is
@@ -60,6 +66,7 @@ class StreamReader {
   bool JoinHeldLead(std::uint8_t& held, std::uint8_t byte, TokenSink& sink);
   void DropHeldLead(TokenSink& sink);
 
+  std::vector<std::uint16_t> run_;  // the codes of the run being given
   std::string escape_;          // an escape sequence still being collected
   std::uint8_t lead_ = 0;       // a lead byte waiting for its trail byte
   std::uint8_t echo_lead_ = 0;  // the same for echoed keys

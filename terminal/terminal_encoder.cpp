@@ -78,11 +78,53 @@ TerminalEncoder::TerminalEncoder(TerminalEncoding encoding)
 
 void TerminalEncoder::Encode(const StreamToken& token, std::string& out) {
   switch (token.kind) {
-    case StreamToken::Kind::kText: out += token.bytes; break;
+    case StreamToken::Kind::kText: EncodeText(token, out); break;
     case StreamToken::Kind::kCharacter: EncodeCharacter(token.code, out); break;
     case StreamToken::Kind::kControl: out += static_cast<char>(token.code); break;
     case StreamToken::Kind::kSequence: EncodeSequence(token.bytes, out); break;
   }
+}
+
+void TerminalEncoder::EncodeText(const StreamToken& token, std::string& out) {
+  LookUpTogether(token.codes);
+  for (const std::uint16_t code : token.codes) EncodeCharacter(code, out);
+}
+
+// The glyphs of a run's characters not seen before, in one conversion: a screen's
+// first draw then costs about one conversion of its text, not one per character.
+// On a UTF-8 terminal each character becomes one code point, which splits the
+// result; a run with a character that has no form is looked up one by one.
+void TerminalEncoder::LookUpTogether(std::span<const std::uint16_t> codes) {
+  if (encoding_ != TerminalEncoding::kUtf8) return;
+  batch_codes_.clear();
+  batch_bytes_.clear();
+  for (const std::uint16_t code : codes) {
+    if (code < 0x80 || StandIn(code) != 0 || CachedGlyph(code).length != 0) continue;
+    if (code > 0xFF) batch_bytes_ += static_cast<char>(code >> 8);
+    batch_bytes_ += static_cast<char>(code & 0xFF);
+    batch_codes_.push_back(code);
+  }
+  if (batch_codes_.size() < 2 || !to_terminal_.Convert(batch_bytes_, scratch_)) return;
+  std::size_t at = 0;
+  for (const std::uint16_t code : batch_codes_) {
+    const std::size_t length = Utf8SequenceLength(static_cast<std::uint8_t>(scratch_[at]));
+    if (length == 0 || at + length > scratch_.size()) return;  // not one code point each: leave the rest
+    Glyph& glyph = CachedGlyph(code);
+    if (glyph.length == 0) Fill(glyph, code, std::string_view(scratch_).substr(at, length));
+    at += length;
+  }
+}
+
+TerminalEncoder::Glyph& TerminalEncoder::CachedGlyph(std::uint16_t code) {
+  std::unique_ptr<GlyphPage>& page = glyph_pages_[code >> 8];
+  if (!page) page = std::make_unique<GlyphPage>();
+  return (*page)[code & 0xFF];
+}
+
+void TerminalEncoder::Fill(Glyph& glyph, std::uint16_t code, std::string_view bytes) {
+  bytes.copy(glyph.bytes.data(), std::min(bytes.size(), glyph.bytes.size()));
+  glyph.length = static_cast<std::uint8_t>(std::min(bytes.size(), glyph.bytes.size()));
+  if (code > 0xFF) glyph.ambiguous = !IsWideOnEveryTerminal(glyph.view());
 }
 
 void TerminalEncoder::EncodeSequence(std::string_view seq, std::string& out) {
@@ -167,9 +209,7 @@ void TerminalEncoder::EncodeCharacter(std::uint16_t code, std::string& out) {
 }
 
 const TerminalEncoder::Glyph& TerminalEncoder::GlyphFor(std::uint16_t code) {
-  std::unique_ptr<GlyphPage>& page = glyph_pages_[code >> 8];
-  if (!page) page = std::make_unique<GlyphPage>();
-  Glyph& glyph = (*page)[code & 0xFF];
+  Glyph& glyph = CachedGlyph(code);
   if (glyph.length != 0) return glyph;
   for (const FramePiece& piece : kFramePieces) {
     if (code == piece.code) code = encoding_ == TerminalEncoding::kUtf8 ? piece.on_utf8 : piece.on_legacy;
@@ -189,9 +229,7 @@ const TerminalEncoder::Glyph& TerminalEncoder::GlyphFor(std::uint16_t code) {
   } else {
     bytes = "??";
   }
-  bytes.copy(glyph.bytes.data(), bytes.size());
-  glyph.length = static_cast<std::uint8_t>(bytes.size());
-  if (pair) glyph.ambiguous = !IsWideOnEveryTerminal(glyph.view());
+  Fill(glyph, code, bytes);
   return glyph;
 }
 

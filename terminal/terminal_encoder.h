@@ -24,6 +24,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminal/charset_converter.h"
 #include "terminal/screen_model.h"
@@ -61,6 +62,7 @@ class TerminalEncoder {
   // Glyphs by Shift_JIS code, one page per lead byte, filled on first use.
   using GlyphPage = std::array<Glyph, 256>;
 
+  void EncodeText(const StreamToken& token, std::string& out);
   void EncodeSequence(std::string_view seq, std::string& out);
   void EncodeSelection(std::string_view params, std::string& out);
   void EncodeClear(std::string_view seq, std::string& out);
@@ -68,6 +70,9 @@ class TerminalEncoder {
   void EncodeCell(const ScreenModel::Cell& cell, std::string& out);
   void SelectCell(const ScreenModel& model, std::uint16_t selection, std::string& out);
   void ReturnToCursor(const ScreenModel& model, std::string& out);
+  void LookUpTogether(std::span<const std::uint16_t> codes);
+  Glyph& CachedGlyph(std::uint16_t code);
+  void Fill(Glyph& glyph, std::uint16_t code, std::string_view bytes);
   const Glyph& GlyphFor(std::uint16_t code);
   bool IsWideOnEveryTerminal(std::string_view sent);
 
@@ -79,6 +84,8 @@ class TerminalEncoder {
   std::optional<CharsetConverter> plain_to_unicode_;
   std::array<std::unique_ptr<GlyphPage>, 256> glyph_pages_;
   std::string scratch_;
+  std::string batch_bytes_;                 // LookUpTogether's run in Shift_JIS
+  std::vector<std::uint16_t> batch_codes_;  // ... and its characters
   std::string selection_;             // the last selection sent; empty before the first
   std::string selection_params_;      // the screens' codes it was made from
   bool background_selected_ = false;  // it has a background other than the black one
