@@ -120,6 +120,7 @@ void ConsoleCore::HandleEvents() {
     if (events.continued) platform_->TakeAgain();
     repaint = repaint || events.continued || (events.resized && !first_look);
     const std::optional<TerminalSize> size = platform_->Size();
+    if (size) output_.SetTerminalSize(*size);
     if (size && !LargeEnough(*size)) {
       events = WaitForRoom(*size);
       repaint = true;

@@ -39,6 +39,8 @@ class ConsoleCore : public screen::Console {
 
   // The notice's texts for a terminal too small for the screens (content tables).
   void SetSizeNoticeText(SizeNoticeText text) { output_.SetSizeNoticeText(text); }
+  // A terminal whose clears take its own default colours (TerminalEncoder::PaintClears).
+  void PaintClears(bool paint) { output_.PaintClears(paint); }
   // What the screen shows, cell by cell.
   const ScreenModel& screen_model() const { return output_.model(); }
 

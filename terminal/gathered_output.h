@@ -43,6 +43,10 @@ class GatheredOutput : private TokenSink {
   // way out starts below everything drawn.
   void Finish(bool closing_note_shown);
 
+  // See TerminalEncoder::PaintClears.
+  void PaintClears(bool paint) { encoder_.PaintClears(paint); }
+  void SetTerminalSize(TerminalSize size) { encoder_.SetTerminalSize(size); }
+
   // The whole screen again from the model, in place of what is gathered.
   void Repaint();
   void SetSizeNoticeText(SizeNoticeText text);

@@ -38,6 +38,7 @@ char StandIn(std::uint16_t code) {
 
 // The console's normal text: light grey (37) on black (40), after the reset.
 constexpr std::string_view kNormalText = "0;37;40";
+constexpr std::string_view kNormalSelection = "\x1b[0;37;40m";
 
 constexpr std::string_view kNoCharacter = "?";  // a byte that is no character
 constexpr std::string_view kGetaUtf8 = "\xE3\x80\x93";  // 〓, the customary stand-in for a missing kanji
@@ -186,11 +187,28 @@ void TerminalEncoder::EncodeClear(std::string_view seq, std::string& out) {
   }
   out += seq;
   out += "\x1b[H";
-  if (selection_.empty()) {
-    selection_.assign("\x1b[").append(kNormalText).append("m");
+  if (selection_.empty()) selection_.assign("\x1b[").append(kNormalText).append("m");
+  if (paint_clears_) {
+    PaintBlack(out);
+    if (selection_ != kNormalSelection) out += selection_;
   } else if (keep_selection) {
     out += selection_;
   }
+}
+
+// Blanks in the normal text, light on black, over every cell, then the cursor home.
+void TerminalEncoder::PaintBlack(std::string& out) const {
+  constexpr int kLargest = 500;  // a size beyond any terminal's is a wrong report
+  const int rows = std::clamp(size_.rows, 1, kLargest);
+  const int cols = std::clamp(size_.cols, 1, kLargest);
+  out += "\x1b[";
+  out += kNormalText;
+  out += 'm';
+  for (int row = 1; row <= rows; ++row) {
+    MoveTo(out, row, 1);
+    out.append(static_cast<std::size_t>(cols), ' ');
+  }
+  out += "\x1b[H";
 }
 
 void TerminalEncoder::EncodeCharacter(std::uint16_t code, std::string& out) {

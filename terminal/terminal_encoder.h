@@ -30,6 +30,7 @@
 #include "terminal/screen_model.h"
 #include "terminal/stream_reader.h"
 #include "terminal/terminal_encoding.h"
+#include "terminal/terminal_size.h"
 
 namespace terminal {
 
@@ -47,6 +48,12 @@ class TerminalEncoder {
   // selection, then the cursor and the selection in force back; nothing when none
   // of them has a stand-in.
   void EncodeStandIns(const ScreenModel& model, std::span<const CellPos> cells, std::string& out);
+
+  // A terminal that erases in its own default colours, not in the background in
+  // force (GNU screen without defbce): a clear is then followed by black painted
+  // over the terminal's whole size (the old console's screen while it is unknown).
+  void PaintClears(bool paint) { paint_clears_ = paint; }
+  void SetTerminalSize(TerminalSize size) { size_ = size; }
 
   // Bytes that undo the terminal modes the screens have changed (autowrap, cursor
   // visibility), for every way out; empty when nothing is left changed.
@@ -66,6 +73,7 @@ class TerminalEncoder {
   void EncodeSequence(std::string_view seq, std::string& out);
   void EncodeSelection(std::string_view params, std::string& out);
   void EncodeClear(std::string_view seq, std::string& out);
+  void PaintBlack(std::string& out) const;
   void EncodeCharacter(std::uint16_t code, std::string& out);
   void EncodeCell(const ScreenModel::Cell& cell, std::string& out);
   void SelectCell(const ScreenModel& model, std::uint16_t selection, std::string& out);
@@ -89,6 +97,8 @@ class TerminalEncoder {
   std::string selection_;             // the last selection sent; empty before the first
   std::string selection_params_;      // the screens' codes it was made from
   bool background_selected_ = false;  // it has a background other than the black one
+  bool paint_clears_ = false;
+  TerminalSize size_{ScreenModel::kRows, ScreenModel::kCols};
 };
 
 }  // namespace terminal

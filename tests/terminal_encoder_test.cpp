@@ -1,5 +1,6 @@
 // The terminal adapter's output side: Shift_JIS stream in, terminal bytes out.
 #include "support/stream_encoding.h"
+#include "terminal/back_colour_erase.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,53 @@ TEST(StreamEncodingSplit, SplittingTheStreamAnywhereChangesNothing) {
     ASSERT_EQ(pieces, whole) << "round " << round;
     ASSERT_TRUE(IsValidUtf8(whole)) << "round " << round;
   }
+}
+
+// Which terminals erase in the background colour in force, by TERM and TMUX.
+TEST(BackColourErase, OnlyGnuScreenWithoutBceErasesInItsOwnColours) {
+  struct Case {
+    const char* term;
+    const char* tmux;
+    bool erases_in_background;
+  };
+  const Case cases[] = {
+      {"xterm-256color", nullptr, true},     {"screen", nullptr, false},
+      {"screen-256color", nullptr, false},   {"screen.xterm-256color", nullptr, false},
+      {"screen-bce", nullptr, true},         {"screen.xterm-256color-bce", nullptr, true},
+      {"screen", "/tmp/tmux-0/default", true},  // tmux calls itself screen too
+      {"screen", "", false},                 {"tmux-256color", nullptr, true},
+      {nullptr, nullptr, true},              {"", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ErasesInBackgroundColour(c.term, c.tmux), c.erases_in_background)
+        << (c.term ? c.term : "(unset)") << " TMUX=" << (c.tmux ? c.tmux : "(unset)");
+  }
+}
+
+// Without back-colour erase a clear is followed by black blanks over the whole
+// terminal, in the normal text, then the selection the screens had is back.
+TEST(PaintClears, AClearPaintsEveryCellBlackThenGivesTheSelectionBack) {
+  TerminalEncoder encoder(TerminalEncoding::kUtf8);
+  encoder.PaintClears(true);
+  encoder.SetTerminalSize({2, 3});
+  StreamReader reader;
+  std::string out;
+  struct Sink : TokenSink {
+    TerminalEncoder& e;
+    std::string& o;
+    Sink(TerminalEncoder& encoder_in, std::string& out_in) : e(encoder_in), o(out_in) {}
+    void Take(const StreamToken& token) override { e.Encode(token, o); }
+  } sink(encoder, out);
+  reader.Read("\x1b[4;37m\x1b[2J", sink);
+  EXPECT_EQ(out,
+            "\x1b[0;37;40;4;37m"
+            "\x1b[2J\x1b[H"
+            "\x1b[0;37;40m\x1b[1;1H   \x1b[2;1H   \x1b[H"
+            "\x1b[0;37;40;4;37m");
+  out.clear();
+  reader.Read("\x1b[0m\x1b[2J", sink);
+  EXPECT_EQ(out, "\x1b[0;37;40m\x1b[2J\x1b[H\x1b[0;37;40m\x1b[1;1H   \x1b[2;1H   \x1b[H")
+      << "no selection to give back after the normal text";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // windows too small and resized, a terminal left non-blocking, and what every way
 // out leaves behind (cursor, colours, typed-ahead keys).
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <signal.h>
 
 #include <algorithm>
@@ -323,6 +325,29 @@ TEST(E2ESize, EveryResizeThatFitsRedrawsTheScreen) {
 }
 
 // ---- Light themes: every cell on black, on every screen ----
+
+// GNU screen with no screenrc erases in its own default colours (no defbce): the
+// program paints the black itself, and every cell is still on black.
+TEST(E2EBackground, InsideGnuScreenWithItsDefaultsEveryCellIsOnBlack) {
+  if (std::system("command -v screen >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "GNU screen is not installed (scripts/install-deps installs it)";
+  }
+  char dir[] = "/tmp/soramine-screen.XXXXXX";  // screen's sockets, for this test alone
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  {
+    PtySession s(InputKind::kTerminal,
+                 {"/usr/bin/env", std::string("SCREENDIR=") + dir, "screen", "-c", "/dev/null", "-q", SORAMINE_BINARY});
+    ASSERT_TRUE(WaitForMainMenu(s));
+    s.Settle(Millis(200));
+    EXPECT_TRUE(EveryCellOnBlack(s, 1, 24)) << "main menu";
+    const std::string hint = ContentLines("preface.txt", "preface.return_hint").at(0);
+    s.SendKeys("1");
+    ASSERT_TRUE(s.WaitUntil([&] { return TextMatches(s, 22, 21, hint); }, kScreenTimeout)) << s.ScreenDump();
+    s.Settle(Millis(200));
+    EXPECT_TRUE(EveryCellOnBlack(s, 1, 24)) << "preface";
+  }
+  std::system(("rm -rf " + std::string(dir)).c_str());
+}
 
 TEST(E2EBackground, EveryCellOfEveryScreenIsOnBlack) {
   PtySession s;
