@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "screen/console.h"
 #include "terminal/console_platform.h"
@@ -39,6 +40,8 @@ class ConsoleCore : public screen::Console {
 
   // The notice's texts for a terminal too small for the screens (content tables).
   void SetSizeNoticeText(SizeNoticeText text) { output_.SetSizeNoticeText(text); }
+  // A console that takes no escape sequences (GatheredOutput::DrawCellsInstead).
+  void DrawCellsInstead(GatheredOutput::CellsSink draw) { output_.DrawCellsInstead(std::move(draw)); }
   // A terminal whose clears take its own default colours (TerminalEncoder::PaintClears).
   void PaintClears(bool paint) { output_.PaintClears(paint); }
   // What the screen shows, cell by cell.

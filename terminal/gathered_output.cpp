@@ -23,6 +23,16 @@ class EncodeOnly : public TokenSink {
   std::string& out_;
 };
 
+// The adapter's own text into a screen of its own, for a console drawn by cells.
+class ModelOnly : public TokenSink {
+ public:
+  explicit ModelOnly(ScreenModel& model) : model_(model) {}
+  void Take(const StreamToken& token) override { model_.Apply(token); }
+
+ private:
+  ScreenModel& model_;
+};
+
 }  // namespace
 
 GatheredOutput::GatheredOutput(TerminalEncoding encoding, BytesSink write_all, BytesSink on_leave)
@@ -30,7 +40,8 @@ GatheredOutput::GatheredOutput(TerminalEncoding encoding, BytesSink write_all, B
 
 void GatheredOutput::Take(const StreamToken& token) {
   model_.Apply(token);
-  if (!notice_shown_) encoder_.Encode(token, pending_);
+  cells_changed_ = true;
+  if (!notice_shown_ && !draw_cells_) encoder_.Encode(token, pending_);
 }
 
 void GatheredOutput::Write(std::string_view bytes) {
@@ -47,10 +58,14 @@ void GatheredOutput::Echo(std::uint8_t key) {
 // written over; the old console kept the other half.
 void GatheredOutput::DrawStandIns() {
   const std::vector<CellPos> lone = model_.TakeLoneHalves();
-  if (!lone.empty() && !notice_shown_) encoder_.EncodeStandIns(model_, lone, pending_);
+  if (!lone.empty() && !notice_shown_ && !draw_cells_) encoder_.EncodeStandIns(model_, lone, pending_);
 }
 
 void GatheredOutput::Flush() {
+  if (draw_cells_) {
+    FlushCells();
+    return;
+  }
   if (!pending_.empty()) {
     write_all_(pending_);
     pending_.clear();
@@ -72,16 +87,34 @@ std::uint32_t GatheredOutput::LeaveInputs() const {
          std::uint32_t{model_.autowrap_off()} << 1 | std::uint32_t{model_.cursor_hidden()};
 }
 
+// The cells drawn, then the bell sounds; while the notice shows the screen waits.
+void GatheredOutput::FlushCells() {
+  if (notice_shown_ || (!cells_changed_ && cells_due_ == CellsDraw::kChanged)) return;
+  draw_cells_(model_, cells_due_);
+  model_.BellSent();
+  cells_changed_ = false;
+  cells_due_ = CellsDraw::kChanged;
+}
+
 void GatheredOutput::Finish(bool closing_note_shown) {
   reader_.Finish(*this);
   closing_ = closing_note_shown;
+  if (draw_cells_) {
+    FlushCells();
+    cells_due_ = closing_note_shown ? CellsDraw::kLeaveAfterClosingNote : CellsDraw::kLeave;
+    notice_shown_ = false;
+  }
   Flush();
 }
 
 void GatheredOutput::Repaint() {
   notice_shown_ = false;
   pending_.clear();
-  encoder_.EncodeScreen(model_, pending_);
+  if (draw_cells_) {
+    cells_due_ = CellsDraw::kWhole;
+  } else {
+    encoder_.EncodeScreen(model_, pending_);
+  }
 }
 
 void GatheredOutput::SetSizeNoticeText(SizeNoticeText text) { std::copy(text.begin(), text.end(), notice_text_.begin()); }
@@ -109,6 +142,15 @@ std::string GatheredOutput::SizeNoticeStream(TerminalSize now) const {
 }
 
 void GatheredOutput::ShowSizeNotice(TerminalSize now) {
+  if (draw_cells_) {
+    ScreenModel notice;
+    StreamReader notice_reader;
+    ModelOnly sink(notice);
+    notice_reader.Read(SizeNoticeStream(now), sink);
+    draw_cells_(notice, CellsDraw::kWhole);
+    notice_shown_ = true;
+    return;
+  }
   std::string notice;
   StreamReader notice_reader;
   EncodeOnly sink(encoder_, notice);

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "terminal/screen_model.h"
 #include "terminal/stream_reader.h"
@@ -25,6 +26,16 @@ namespace terminal {
 inline constexpr std::size_t kSizeNoticePieces = 7;
 using SizeNoticeText = std::span<const std::string_view, kSizeNoticePieces>;
 inline constexpr int kSizeNoticeRows = 4;
+
+// What a console drawn cell by cell is asked to do with the screen it is given.
+enum class CellsDraw : std::uint8_t {
+  kChanged,                // show the cells as they are now (they may have changed)
+  kWhole,                  // show every cell afresh: others may have drawn meanwhile
+  // The end; nothing more is drawn. The cursor goes to column 1 below everything
+  // drawn, and the console's own colours come back, also for the rest below.
+  kLeave,
+  kLeaveAfterClosingNote,  // the same, but the cursor stays where the closing note left it
+};
 
 class GatheredOutput : private TokenSink {
  public:
@@ -42,6 +53,12 @@ class GatheredOutput : private TokenSink {
   // closing note the screen stays as the screens left it; after any other end the
   // way out starts below everything drawn.
   void Finish(bool closing_note_shown);
+
+  // A console that takes no escape sequences is drawn from the model's cells
+  // instead: at every point where bytes would be sent, `draw` gets the screen as
+  // it stands (the size notice as a screen of its own), and no bytes are made.
+  using CellsSink = std::function<void(const ScreenModel&, CellsDraw)>;
+  void DrawCellsInstead(CellsSink draw) { draw_cells_ = std::move(draw); }
 
   // See TerminalEncoder::PaintClears.
   void PaintClears(bool paint) { encoder_.PaintClears(paint); }
@@ -66,6 +83,7 @@ class GatheredOutput : private TokenSink {
 
  private:
   void Take(const StreamToken& token) override;
+  void FlushCells();
   void DrawStandIns();
   // What LeaveSequence depends on, packed: it is made again only when this changes.
   std::uint32_t LeaveInputs() const;
@@ -76,6 +94,9 @@ class GatheredOutput : private TokenSink {
   TerminalEncoder encoder_;
   BytesSink write_all_;
   BytesSink on_leave_;
+  CellsSink draw_cells_;
+  CellsDraw cells_due_ = CellsDraw::kWhole;  // what the next FlushCells draws, if anything
+  bool cells_changed_ = true;
   std::array<std::string_view, kSizeNoticePieces> notice_text_{};
   std::string pending_;
   std::string leave_sent_;

@@ -28,13 +28,6 @@ constexpr FramePiece kFramePieces[] = {
     {screen::kFramePieceVertical, 0x8162, 0x8162, '|'},    // ｜ (U+FF5C) in both
 };
 
-// The stand-in for a lone half of this character; 0 for one with no half worth showing.
-char StandIn(std::uint16_t code) {
-  for (const FramePiece& piece : kFramePieces) {
-    if (code == piece.code) return piece.stand_in;
-  }
-  return 0;
-}
 
 // The console's normal text: light grey (37) on black (40), after the reset.
 constexpr std::string_view kNormalText = "0;37;40";
@@ -74,6 +67,20 @@ void MoveTo(std::string& out, int row, int col) {  // CUP
 
 }  // namespace
 
+std::uint16_t CodeToDraw(std::uint16_t code) {
+  for (const FramePiece& piece : kFramePieces) {
+    if (code == piece.code) return piece.on_utf8;
+  }
+  return code;
+}
+
+char StandInFor(std::uint16_t code) {
+  for (const FramePiece& piece : kFramePieces) {
+    if (code == piece.code) return piece.stand_in;
+  }
+  return 0;
+}
+
 TerminalEncoder::TerminalEncoder(TerminalEncoding encoding)
     : encoding_(encoding), to_terminal_(IconvName(encoding), "CP932") {}
 
@@ -100,7 +107,7 @@ void TerminalEncoder::LookUpTogether(std::span<const std::uint16_t> codes) {
   batch_codes_.clear();
   batch_bytes_.clear();
   for (const std::uint16_t code : codes) {
-    if (code < 0x80 || StandIn(code) != 0 || CachedGlyph(code).length != 0) continue;
+    if (code < 0x80 || StandInFor(code) != 0 || CachedGlyph(code).length != 0) continue;
     if (code > 0xFF) batch_bytes_ += static_cast<char>(code >> 8);
     batch_bytes_ += static_cast<char>(code & 0xFF);
     batch_codes_.push_back(code);
@@ -277,7 +284,7 @@ void TerminalEncoder::ReturnToCursor(const ScreenModel& model, std::string& out)
 
 void TerminalEncoder::EncodeCell(const ScreenModel::Cell& cell, std::string& out) {
   if (cell.part == Part::kLoneLeft || cell.part == Part::kLoneRight) {
-    const char stand_in = StandIn(cell.code);
+    const char stand_in = StandInFor(cell.code);
     out += stand_in != 0 ? stand_in : ' ';
   } else {
     EncodeCharacter(cell.code, out);
@@ -317,7 +324,7 @@ void TerminalEncoder::EncodeStandIns(const ScreenModel& model, std::span<const C
   bool drawn = false;
   for (const CellPos& p : cells) {
     const ScreenModel::Cell& cell = model.At(p.row, p.col);
-    const char stand_in = StandIn(cell.code);
+    const char stand_in = StandInFor(cell.code);
     if (stand_in == 0) continue;
     SelectCell(model, cell.selection, out);
     MoveTo(out, p.row, p.col);

@@ -34,6 +34,13 @@
 
 namespace terminal {
 
+// The code drawn for a Shift_JIS code on a Unicode console: the frame pieces, which
+// no code page has, as full-width line characters (－ ｜); every other code as it is.
+std::uint16_t CodeToDraw(std::uint16_t code);
+// The narrow stand-in for a lone half of this character ('-' '|' for the frame
+// pieces), or 0 for a character with no half worth showing.
+char StandInFor(std::uint16_t code);
+
 class TerminalEncoder {
  public:
   explicit TerminalEncoder(TerminalEncoding encoding);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/screen_map.h"
@@ -321,6 +322,50 @@ TEST(Leave, WhileTheSizeNoticeShowsItStartsBelowTheNotice) {
   output.Write("more");
   output.Flush();
   EXPECT_EQ(drawn.find("more"), std::string::npos) << "nothing of the screens' shows over the notice";
+}
+
+// --- A console drawn by cells ---------------------------------------------------------------
+
+struct CellsCall {
+  CellsDraw what;
+  std::uint16_t top_left;  // the code of cell (1, 1) in the screen it was given
+  bool bell;
+};
+
+TEST(DrawCells, TheScreenIsDrawnFromTheModelWhereBytesWouldBeSentAndNoBytesAreMade) {
+  std::string bytes;
+  std::vector<CellsCall> calls;
+  GatheredOutput output(
+      TerminalEncoding::kUtf8, [&](std::string_view b) { bytes += b; }, [&](std::string_view b) { bytes += b; });
+  output.SetSizeNoticeText(content::size_notice);
+  output.DrawCellsInstead([&](const ScreenModel& screen, CellsDraw what) {
+    calls.push_back({what, screen.At(1, 1).code, screen.bell_pending()});
+  });
+  output.Write("\x1b[2J" + kTan + "\a");
+  output.Flush();
+  output.Flush();  // nothing new: nothing drawn
+  output.Write("\x1b[2;1Hx");
+  output.Flush();
+  output.Repaint();
+  output.Flush();
+  output.ShowSizeNotice({20, 60});
+  output.Write("\x1b[3;1Hy");
+  output.Flush();  // the notice stays
+  output.Repaint();
+  output.Finish(false);
+  EXPECT_EQ(bytes, "") << "a console drawn by cells gets no escape sequences";
+  const std::vector<std::tuple<CellsDraw, std::uint16_t, bool>> want = {
+      {CellsDraw::kWhole, 0x925f, true},    // the first draw, with the bell
+      {CellsDraw::kChanged, 0x925f, false},
+      {CellsDraw::kWhole, 0x925f, false},   // after a repaint
+      {CellsDraw::kWhole, 0x89e6, false},   // the notice: 画
+      {CellsDraw::kWhole, 0x925f, false},   // the screen again
+      {CellsDraw::kLeave, 0x925f, false},
+  };
+  ASSERT_EQ(calls.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(std::make_tuple(calls[i].what, calls[i].top_left, calls[i].bell), want[i]) << "call " << i;
+  }
 }
 
 }  // namespace
