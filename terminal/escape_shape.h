@@ -1,6 +1,5 @@
-// How the adapter cuts the screens' stream into escape sequences, one reading for
-// the translator and the screen model alike: ECMA-48 shapes, ESC [ params
-// intermediates final (CSI) or ESC intermediates final.
+// How the stream reader cuts the screens' stream into escape sequences: ECMA-48
+// shapes, ESC [ params intermediates final (CSI) or ESC intermediates final.
 #pragma once
 
 #include <cstddef>

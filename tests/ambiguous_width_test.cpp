@@ -12,9 +12,9 @@ namespace {
 using testing_support::Utf8Terminal;
 
 Utf8Terminal Show(std::string_view screen_bytes, int ambiguous_width) {
-  testing_support::StreamEncoding translator(terminal::TerminalEncoding::kUtf8);
+  testing_support::StreamEncoding stream(terminal::TerminalEncoding::kUtf8);
   std::string out;
-  translator.Write(screen_bytes, out);
+  stream.Write(screen_bytes, out);
   Utf8Terminal terminal(ambiguous_width);
   terminal.Feed(out);
   return terminal;

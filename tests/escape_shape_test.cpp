@@ -1,6 +1,5 @@
-// The one reading of escape sequences that the translator and the screen model
-// share: where a sequence goes on, where it ends, where it is no sequence, and how
-// long the whole one at the start of a write is.
+// How the stream reader cuts escape sequences: where a sequence goes on, where it
+// ends, where it is no sequence, and how long the whole one at the start of a write is.
 #include "terminal/escape_shape.h"
 
 #include <gtest/gtest.h>

@@ -36,10 +36,10 @@ std::string Name(const Setup& s) {
 }
 
 Utf8Terminal Show(std::string_view screen_bytes, const Setup& s) {
-  testing_support::StreamEncoding translator(s.encoding);
+  testing_support::StreamEncoding stream(s.encoding);
   std::string out;
-  translator.Write(screen_bytes, out);
-  translator.Finish(out);
+  stream.Write(screen_bytes, out);
+  stream.Finish(out);
   const bool euc = s.encoding == TerminalEncoding::kEucJp;
   const bool native = s.seen == Seen::kNative;
   const char* decoding = native ? (euc ? "EUC-JP-MS" : "CP932") : (euc ? "EUC-JP" : "SHIFT_JIS");

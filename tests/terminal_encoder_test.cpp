@@ -13,10 +13,10 @@ namespace terminal {
 namespace {
 
 std::string Translate(std::string_view screen_bytes, TerminalEncoding encoding = TerminalEncoding::kUtf8) {
-  testing_support::StreamEncoding translator(encoding);
+  testing_support::StreamEncoding stream(encoding);
   std::string out;
-  translator.Write(screen_bytes, out);
-  translator.Finish(out);
+  stream.Write(screen_bytes, out);
+  stream.Finish(out);
   return out;
 }
 
@@ -73,36 +73,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TranslateCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(StreamEncoding, JoinsALeadByteWithATrailByteFromALaterWrite) {
-  testing_support::StreamEncoding translator(TerminalEncoding::kUtf8);
+  testing_support::StreamEncoding stream(TerminalEncoding::kUtf8);
   std::string out;
-  translator.Write(" \x92", out);
+  stream.Write(" \x92", out);
   EXPECT_EQ(out, " ");  // held until the trail byte comes
-  translator.Write("\x5f\x90", out);
+  stream.Write("\x5f\x90", out);
   EXPECT_EQ(out, " 胆");
-  translator.Write("\xce", out);
+  stream.Write("\xce", out);
   EXPECT_EQ(out, " 胆石");
 }
 
 TEST(StreamEncoding, JoinsAnEscapeSequenceSplitAcrossWrites) {
-  testing_support::StreamEncoding translator(TerminalEncoding::kUtf8);
+  testing_support::StreamEncoding stream(TerminalEncoding::kUtf8);
   std::string out;
-  translator.Write("\x1b", out);
-  translator.Write("[3", out);
+  stream.Write("\x1b", out);
+  stream.Write("[3", out);
   EXPECT_EQ(out, "");
-  translator.Write("3m", out);
+  stream.Write("3m", out);
   EXPECT_EQ(out, "\x1b[0;37;40;33m");
 }
 
 TEST(StreamEncoding, RestoreSequenceUndoesAutowrapAndCursorChanges) {
-  testing_support::StreamEncoding translator(TerminalEncoding::kUtf8);
+  testing_support::StreamEncoding stream(TerminalEncoding::kUtf8);
   std::string out;
-  EXPECT_EQ(translator.RestoreSequence(), "");
-  translator.Write("\x1b[?7l", out);
-  EXPECT_EQ(translator.RestoreSequence(), "\x1b[?7h");
-  translator.Write("\x1b[?25l", out);
-  EXPECT_EQ(translator.RestoreSequence(), "\x1b[?7h\x1b[?25h");
-  translator.Write("\x1b[?7h\x1b[?25h", out);
-  EXPECT_EQ(translator.RestoreSequence(), "");
+  EXPECT_EQ(stream.RestoreSequence(), "");
+  stream.Write("\x1b[?7l", out);
+  EXPECT_EQ(stream.RestoreSequence(), "\x1b[?7h");
+  stream.Write("\x1b[?25l", out);
+  EXPECT_EQ(stream.RestoreSequence(), "\x1b[?7h\x1b[?25h");
+  stream.Write("\x1b[?7h\x1b[?25h", out);
+  EXPECT_EQ(stream.RestoreSequence(), "");
 }
 
 // Legacy encodings: the terminal's own bytes; a double-byte character goes into the
@@ -143,10 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
 // --- echo -----------------------------------------------------------------------------------
 
 std::string EchoOf(std::initializer_list<std::uint8_t> keys) {
-  testing_support::StreamEncoding translator(TerminalEncoding::kUtf8);
+  testing_support::StreamEncoding stream(TerminalEncoding::kUtf8);
   std::string out;
-  for (std::uint8_t key : keys) translator.Echo(key, out);
-  translator.Finish(out);
+  for (std::uint8_t key : keys) stream.Echo(key, out);
+  stream.Finish(out);
   return out;
 }
 
@@ -172,27 +172,27 @@ TEST(Echo, NoKeyEverShowsAsAControlByte) {
 }
 
 TEST(Echo, EscapeTypedAtAPromptCannotStartASequence) {
-  testing_support::StreamEncoding translator(TerminalEncoding::kUtf8);
+  testing_support::StreamEncoding stream(TerminalEncoding::kUtf8);
   std::string out;
-  translator.Echo(0x1b, out);
-  translator.Write("[31m", out);  // what follows is the screens' own text
+  stream.Echo(0x1b, out);
+  stream.Write("[31m", out);  // what follows is the screens' own text
   EXPECT_EQ(out, "[31m");
 }
 
 TEST(Echo, AnEchoedLeadByteWithoutItsTrailShowsNothing) {
-  testing_support::StreamEncoding translator(TerminalEncoding::kUtf8);
+  testing_support::StreamEncoding stream(TerminalEncoding::kUtf8);
   std::string out;
-  translator.Echo(0x82, out);
-  translator.Write("\x07", out);
-  translator.Echo(0x50, out);
+  stream.Echo(0x82, out);
+  stream.Write("\x07", out);
+  stream.Echo(0x50, out);
   EXPECT_EQ(out, "\x07P");
 }
 
 TEST(Echo, DoesNotJoinTheScreensHeldLeadByte) {
-  testing_support::StreamEncoding translator(TerminalEncoding::kUtf8);
+  testing_support::StreamEncoding stream(TerminalEncoding::kUtf8);
   std::string out;
-  translator.Write("\x92", out);
-  translator.Echo('1', out);
+  stream.Write("\x92", out);
+  stream.Echo('1', out);
   EXPECT_EQ(out, "?1");
 }
 
@@ -219,14 +219,14 @@ TEST(StreamEncodingSplit, SplittingTheStreamAnywhereChangesNothing) {
       }
     }
     const std::string whole = Translate(stream);
-    testing_support::StreamEncoding translator(TerminalEncoding::kUtf8);
+    testing_support::StreamEncoding encoding(TerminalEncoding::kUtf8);
     std::string pieces;
     for (std::size_t at = 0; at < stream.size();) {
       const std::size_t take = std::min<std::size_t>(1 + rng() % 5, stream.size() - at);
-      translator.Write(std::string_view(stream).substr(at, take), pieces);
+      encoding.Write(std::string_view(stream).substr(at, take), pieces);
       at += take;
     }
-    translator.Finish(pieces);
+    encoding.Finish(pieces);
     ASSERT_EQ(pieces, whole) << "round " << round;
     ASSERT_TRUE(IsValidUtf8(whole)) << "round " << round;
   }

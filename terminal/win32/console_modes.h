@@ -6,7 +6,7 @@
 // so that they never reach the shell (a pipe's input is left alone).
 //
 // Why UTF-8 and not 932: the screens' Shift_JIS stream then goes through the same
-// OutputTranslator as on a POSIX UTF-8 terminal, byte for byte, and so keeps its
+// terminal encoder as on a POSIX UTF-8 terminal, byte for byte, and so keeps its
 // two-column slot for ambiguous-width characters (☆ ○ ※ →). Windows Terminal, and
 // conhost with most fonts, draw those one column wide; with code page 932 the
 // console would get the bare character and the frames and columns would shift.

@@ -53,14 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (keys != DecodeWhole(input)) fuzz::FailAt("keys that differ with the cuts", keys, 0);
 
   const bool utf8 = input.encoding == terminal::TerminalEncoding::kUtf8;
-  testing_support::StreamEncoding translator(input.encoding);
+  testing_support::StreamEncoding stream(input.encoding);
   std::string screen_out;
   std::string echo;
   for (const char key : keys) {
-    if (input.flags & 1) translator.Write("\x1b[3", screen_out);
-    if (input.flags & 2) translator.Write("\x92", screen_out);
+    if (input.flags & 1) stream.Write("\x1b[3", screen_out);
+    if (input.flags & 2) stream.Write("\x92", screen_out);
     echo.clear();
-    translator.Echo(static_cast<std::uint8_t>(key), echo);
+    stream.Echo(static_cast<std::uint8_t>(key), echo);
     CheckEcho(echo, utf8);
   }
   return 0;

@@ -14,10 +14,10 @@
 namespace {
 
 std::string TranslateWhole(const fuzz::FuzzInput& input) {
-  testing_support::StreamEncoding translator(input.encoding);
+  testing_support::StreamEncoding stream(input.encoding);
   std::string out;
-  translator.Write(input.bytes, out);
-  translator.Finish(out);
+  stream.Write(input.bytes, out);
+  stream.Finish(out);
   return out;
 }
 
@@ -30,19 +30,19 @@ bool IsRestoreSequence(const std::string& restore) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::FuzzInput input = fuzz::ReadFuzzInput(data, size);
   const bool utf8 = input.encoding == terminal::TerminalEncoding::kUtf8;
-  testing_support::StreamEncoding translator(input.encoding);
+  testing_support::StreamEncoding stream(input.encoding);
   std::string out;
   for (const std::string_view call : input.calls) {
     const std::size_t before = out.size();
-    translator.Write(call, out);
+    stream.Write(call, out);
     // One call's bytes may reach the terminal in one write: no character or sequence cut in two.
     if (utf8 && !fuzz::IsWholeUtf8Output(std::string_view(out).substr(before))) {
       fuzz::FailAt("a call whose output ends inside a character or sequence", out, before);
     }
   }
-  translator.Finish(out);
+  stream.Finish(out);
   fuzz::CheckTranslation(input.bytes, out, input.encoding);
-  if (!IsRestoreSequence(translator.RestoreSequence())) fuzz::FailAt("a strange restore sequence", out, 0);
+  if (!IsRestoreSequence(stream.RestoreSequence())) fuzz::FailAt("a strange restore sequence", out, 0);
   const std::string whole = TranslateWhole(input);
   if (whole != out) {
     std::size_t at = 0;
