@@ -121,23 +121,23 @@ void GatheredOutput::SetSizeNoticeText(SizeNoticeText text) { std::copy(text.beg
 
 // 画面が小さすぎます / 必要 80桁 24行 以上 / 現在 60桁 20行 / 広げると元の画面に戻ります
 std::string GatheredOutput::SizeNoticeStream(TerminalSize now) const {
-  const auto [too_small, needed, now_label, columns, rows, or_more, comes_back] = notice_text_;
-  const auto size_line = [&](std::string& out, std::string_view label, TerminalSize size) {
+  enum Piece { kTooSmall, kNeeded, kNow, kColumns, kRowsWord, kOrMore, kComesBack };
+  const auto size_line = [this](std::string& out, std::string_view label, TerminalSize size) {
     out += label;
     AppendNumber(out, size.cols);
-    out += columns;
+    out += notice_text_[kColumns];
     AppendNumber(out, size.rows);
-    out += rows;
+    out += notice_text_[kRowsWord];
   };
   std::string out = "\x1b[0m\x1b[2J";
-  out += too_small;
+  out += notice_text_[kTooSmall];
   out += "\r\n";
-  size_line(out, needed, kSizeNeeded);
-  out += or_more;
+  size_line(out, notice_text_[kNeeded], kSizeNeeded);
+  out += notice_text_[kOrMore];
   out += "\r\n";
-  size_line(out, now_label, now);
+  size_line(out, notice_text_[kNow], now);
   out += "\r\n";
-  out += comes_back;
+  out += notice_text_[kComesBack];
   return out;
 }
 
