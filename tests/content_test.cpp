@@ -4,6 +4,7 @@
 
 #include "support/sjis.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -190,6 +191,122 @@ TEST(Texts, UseOneSpellingPerTermAndPlainExplanations) {
   }
   for (const char* polite : {"です。", "ます。"}) {
     for (const auto& [name, text] : explanations) EXPECT_FALSE(ContainsText(text, Sjis(polite))) << name << ": " << polite;
+  }
+}
+
+
+bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// The byte offsets where a character of a Shift_JIS text begins, the end included.
+std::vector<std::size_t> CharacterStarts(std::string_view text) {
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i <= text.size(); i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1) {
+    starts.push_back(i);
+    if (i == text.size()) break;
+  }
+  return starts;
+}
+
+std::string_view WithoutBlanks(std::string_view line) {
+  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+  return line;
+}
+
+bool EndsWithCharacters(std::string_view text, std::string_view tail) {
+  if (tail.size() > text.size()) return false;
+  const std::vector<std::size_t> starts = CharacterStarts(text);
+  const std::size_t from = text.size() - tail.size();
+  return std::find(starts.begin(), starts.end(), from) != starts.end() && text.substr(from) == tail;
+}
+
+struct TextBlock {
+  std::string name;
+  std::vector<std::string_view> lines;  // in screen order, each as it is written
+};
+
+std::vector<std::string_view> LinesOf(Lines lines) { return {lines.begin(), lines.end()}; }
+
+// Glossary entries with the term field cut off, so each line is its explanation.
+std::vector<TextBlock> GlossaryEntries() {
+  std::vector<TextBlock> entries;
+  for (std::size_t i = 5; i < content::glossary_block.size(); ++i) {
+    const std::string_view line = content::glossary_block[i];
+    if (line.front() != ' ') entries.push_back({"glossary row " + std::to_string(i + 1), {}});
+    entries.back().lines.push_back(line.substr(16));
+  }
+  return entries;
+}
+
+std::vector<TextBlock> EveryProseBlock() {
+  std::vector<TextBlock> blocks = {
+      {"preface", LinesOf(content::preface_story)},  {"closing", LinesOf(content::closing_note)},
+      {"note", LinesOf(Lines(content::result_note).subspan(2))},
+      {"advice 100", LinesOf(content::advice_100)}, {"advice 80", LinesOf(content::advice_80)},
+      {"advice 60", LinesOf(content::advice_60)},   {"advice 40", LinesOf(content::advice_40)},
+      {"advice 20", LinesOf(content::advice_20)},   {"advice 10", LinesOf(content::advice_10)}};
+  for (TextBlock& entry : GlossaryEntries()) blocks.push_back(std::move(entry));
+  for (const quiz::QuestionItem& item : quiz::QuestionCatalogue()) {
+    TextBlock block{"item " + std::to_string(item.number), {}};
+    for (const quiz::ItemLine& line : item.lines) block.lines.push_back(line.text);
+    blocks.push_back(std::move(block));
+  }
+  return blocks;
+}
+
+// The words a line end once cut in two. A reader meets a term whole or not at all;
+// the only cuts left are in the texts that stand as they are quoted.
+TEST(Texts, NoLineEndCutsATermInTwo) {
+  const char* const terms[] = {"コレステロール", "ビリルビン", "ビリルビンカルシウム石", "胆じゅう", "胆じゅう酸",
+                               "脂質異常症",     "リン脂質",   "十二指腸",               "途中",     "色素",
+                               "肝臓",           "結晶",       "避ける",                 "多く",     "直後",
+                               "今では",         "生涯学習",   "専門医",                 "医療",     "点数"};
+  for (const TextBlock& block : EveryProseBlock()) {
+    for (std::size_t i = 0; i + 1 < block.lines.size(); ++i) {
+      const std::string_view end = WithoutBlanks(block.lines[i]);
+      const std::string_view next = WithoutBlanks(block.lines[i + 1]);
+      for (const char* term : terms) {
+        const std::string word = Sjis(term);
+        for (std::size_t cut : CharacterStarts(word)) {
+          if (cut == 0 || cut == word.size()) continue;
+          const bool cut_here = EndsWithCharacters(end, word.substr(0, cut)) && next.starts_with(word.substr(cut));
+          EXPECT_FALSE(cut_here) << block.name << ", line " << i + 1 << " cuts " << term;
+        }
+      }
+    }
+  }
+}
+
+std::string JoinedTexts(const std::vector<std::string_view>& lines) {
+  std::string all;
+  for (std::string_view line : lines) all += WithoutBlanks(line);
+  return all;
+}
+
+// What a reader with gallstones must not miss: where the pain is and that it
+// needs a doctor at once, that silent stones are usually watched, that cancer is
+// rare, and the usual name of the pigment under its heading.
+TEST(Texts, KeepThePointsAReaderMustNotMiss) {
+  std::vector<TextBlock> blocks = EveryProseBlock();
+  auto text_of = [&](const std::string& name) {
+    for (const TextBlock& b : blocks)
+      if (b.name == name) return JoinedTexts(b.lines);
+    ADD_FAILURE() << "no block " << name;
+    return std::string();
+  };
+  const std::vector<std::pair<std::string, std::vector<const char*>>> points = {
+      {"item 9", {"みぞおち", "続く痛み", "すぐ受診"}},
+      {"note", {"みぞおち", "長引く痛み", "すぐ受診"}},
+      {"item 16", {"無症状", "経過観察"}},
+      {"item 20", {"まれ"}},
+      {"item 5", {"近年", "男女ほぼ同じ"}},
+      {"item 12", {"ＭＲＣＰ"}},
+      {"item 14", {"鎮痛薬", "内視鏡"}},
+      {"item 17", {"再発"}},
+      {"glossary row 6", {"ビリルビン"}}};
+  for (const auto& [name, needles] : points) {
+    const std::string text = text_of(name);
+    for (const char* needle : needles) EXPECT_TRUE(ContainsText(text, Sjis(needle))) << name << ": " << needle;
   }
 }
 
