@@ -19,7 +19,7 @@ constexpr std::uint8_t kEsc = 0x1B;
 struct FramePiece {
   std::uint16_t code;
   std::uint16_t on_utf8;    // CP932 code drawn on a UTF-8 terminal
-  std::uint16_t on_legacy;  // the same on a Shift_JIS or EUC-JP terminal
+  std::uint16_t on_legacy;  // the same on a Shift_JIS or EUC-JP terminal (GB18030 has every Unicode form)
 };
 constexpr FramePiece kFramePieces[] = {
     {0x86A2, 0x817C, 0x815B},  // horizontal: － (U+FF0D) / ー (U+30FC)
@@ -39,6 +39,7 @@ constexpr std::string_view kSlotClose = "\x1b" "8";
 
 bool IsControl(std::uint8_t b) { return b < 0x20 || b == 0x7F; }
 bool PassesControl(std::uint8_t b) { return b == 7 || b == '\r' || b == '\n'; }
+bool IsJapaneseLegacy(TerminalEncoding e) { return e == TerminalEncoding::kShiftJis || e == TerminalEncoding::kEucJp; }
 
 // How a bridge in front of a UTF-8 terminal decodes the legacy encodings: plain
 // JIS X 0208, as glibc's SHIFT_JIS and EUC-JP do (and luit, through iconv).
@@ -46,6 +47,7 @@ const char* PlainJisName(TerminalEncoding encoding) {
   switch (encoding) {
     case TerminalEncoding::kShiftJis: return "SHIFT_JIS";
     case TerminalEncoding::kEucJp: return "EUC-JP";
+    case TerminalEncoding::kGb18030: return "GB18030";  // no bridge decodes it otherwise
     case TerminalEncoding::kUtf8: break;
   }
   return "UTF-8";
@@ -224,7 +226,7 @@ const OutputTranslator::Glyph& OutputTranslator::GlyphFor(std::uint16_t code) {
   Glyph& glyph = (*page)[code & 0xFF];
   if (glyph.length != 0) return glyph;
   for (const FramePiece& piece : kFramePieces) {
-    if (code == piece.code) code = encoding_ == TerminalEncoding::kUtf8 ? piece.on_utf8 : piece.on_legacy;
+    if (code == piece.code) code = IsJapaneseLegacy(encoding_) ? piece.on_legacy : piece.on_utf8;
   }
   const bool pair = code > 0xFF;
   const char sjis[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
