@@ -272,7 +272,7 @@ TEST_F(OwnConsole, AltNumpadGivesItsCharacterOnTheRelease) {
   DWORD written = 0;
   ASSERT_TRUE(WriteConsoleInputW(in_, &r, 1, &written));
   EXPECT_EQ(con.ReadKey(), 0x82);
-  EXPECT_EQ(con.ReadKey(), 0x51);
+  EXPECT_EQ(con.ReadKey(), kUnmappableKey);  // the second key of ２ selects nothing
 }
 
 }  // namespace
