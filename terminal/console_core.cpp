@@ -150,8 +150,7 @@ ConsolePlatform::Events ConsoleCore::WaitForRoom(TerminalSize now) {
     }
     const ConsolePlatform::Events events = platform_->TakeEvents();
     if (events.any()) {
-      std::string dropped;
-      if (decoder_.HoldsEscapePrefix()) decoder_.Timeout(dropped);  // nor half a key sequence
+      decoder_.Drop();  // nor an Esc, half a character or half a key sequence
       return events;
     }
   }
@@ -164,6 +163,9 @@ void ConsoleCore::KeepTypedAhead() {
     input_ended_ = !platform_->ReadInput(input_);
     decoder_.Feed(input_, keys_);
   }
+  // What was typed before counts whole, held Esc or cut-off character too, as at
+  // an end of input: whatever follows it comes while the notice shows.
+  decoder_.Finish(keys_);
 }
 
 }  // namespace terminal

@@ -7,6 +7,8 @@ namespace terminal {
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kBel = 0x07;
+constexpr int kMouseReportBytes = 3;  // button, column and row, each one raw byte
 
 // The byte classes of a control sequence (ECMA-48).
 constexpr bool IsParameter(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
@@ -16,6 +18,13 @@ constexpr bool IsFinal(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 // rxvt ends its shifted editing keys with '$' (ESC [ 3 $ for Shift+Delete).
 constexpr bool EndsCsiKey(std::uint8_t b) { return IsFinal(b) || b == '$'; }
 
+// ESC P (DCS), ESC _ (APC), ESC ^ (PM) and ESC X (SOS) open a string up to ST.
+constexpr bool OpensString(std::uint8_t b) { return b == 'P' || b == '_' || b == '^' || b == 'X'; }
+
+constexpr bool IsEucJpByte(std::uint8_t b) { return b >= 0xA1 && b <= 0xFE; }
+constexpr bool IsGbLead(std::uint8_t b) { return b >= 0x81 && b <= 0xFE; }
+constexpr bool IsDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
+
 }  // namespace
 
 KeyDecoder::KeyDecoder(TerminalEncoding encoding) : encoding_(encoding), to_sjis_("CP932", IconvName(encoding)) {}
@@ -23,6 +32,7 @@ KeyDecoder::KeyDecoder(TerminalEncoding encoding) : encoding_(encoding), to_sjis
 void KeyDecoder::Feed(std::string_view bytes, std::string& keys) {
   for (const char c : bytes) {
     const auto byte = static_cast<std::uint8_t>(c);
+    silent_waits_ = 0;
     if (escape_ != Escape::kNone) {
       EscapeByte(byte, keys);
     } else {
@@ -33,24 +43,15 @@ void KeyDecoder::Feed(std::string_view bytes, std::string& keys) {
 
 void KeyDecoder::EscapeByte(std::uint8_t byte, std::string& keys) {
   switch (escape_) {
-    case Escape::kEsc:
-      if (byte == '[') {
-        escape_ = Escape::kCsiFirst;
-      } else if (byte == 'O') {
-        escape_ = Escape::kSs3;
-      } else if (byte == kEsc) {
-        keys += kEscapeKey;  // Esc twice: the first one is a key of its own
-      } else {
-        // No key sequence starts so: the Esc key, then the byte as a key of its own
-        // (Alt with a key, or Esc and a key typed quickly).
-        keys += kEscapeKey;
-        escape_ = Escape::kNone;
-        CharacterByte(byte, keys);
-      }
-      return;
+    case Escape::kEsc: return AfterEsc(byte, keys);
     case Escape::kCsiFirst:
       if (byte == '[') {
         escape_ = Escape::kLastByte;
+        return;
+      }
+      if (byte == 'M') {
+        escape_ = Escape::kMouse;
+        mouse_bytes_left_ = kMouseReportBytes;
         return;
       }
       [[fallthrough]];
@@ -68,13 +69,57 @@ void KeyDecoder::EscapeByte(std::uint8_t byte, std::string& keys) {
     case Escape::kLastByte:
       if (IsFinal(byte)) return EndSequence(keys);
       break;
-    case Escape::kNone:
-      break;
+    case Escape::kMouse:
+      // The report's bytes are raw positions: whatever they are, they are its own.
+      if (--mouse_bytes_left_ == 0) EndSequence(keys);
+      return;
+    case Escape::kString:
+    case Escape::kOsc:
+    case Escape::kStringEsc: return StringByte(byte, keys);
+    case Escape::kNone: break;
   }
   // A byte no key sequence has: what came before it is one key, and the byte is
   // taken afresh.
   EndSequence(keys);
   CharacterByte(byte, keys);
+}
+
+void KeyDecoder::AfterEsc(std::uint8_t byte, std::string& keys) {
+  if (byte == '[') {
+    escape_ = Escape::kCsiFirst;
+  } else if (byte == 'O') {
+    escape_ = Escape::kSs3;
+  } else if (byte == ']') {
+    escape_ = Escape::kOsc;
+  } else if (OpensString(byte)) {
+    escape_ = Escape::kString;
+  } else if (byte == kEsc) {
+    keys += kEscapeKey;  // Esc twice: the first one is a key of its own
+  } else {
+    // No sequence starts so: the Esc key, then the byte as a key of its own (Alt
+    // with a key, or Esc and a key typed quickly).
+    keys += kEscapeKey;
+    escape_ = Escape::kNone;
+    CharacterByte(byte, keys);
+  }
+}
+
+// A string's payload is the terminal's, whatever its bytes: it ends only at ST
+// (ESC \), or for an OSC at BEL as xterm sends it too.
+void KeyDecoder::StringByte(std::uint8_t byte, std::string& keys) {
+  if (escape_ == Escape::kStringEsc) {
+    EndSequence(keys);
+    // ESC and anything but '\' cannot be inside a string: it ended there, and the
+    // ESC begins anew.
+    if (byte != '\\') {
+      escape_ = Escape::kEsc;
+      AfterEsc(byte, keys);
+    }
+  } else if (byte == kEsc) {
+    escape_ = Escape::kStringEsc;
+  } else if (byte == kBel && escape_ == Escape::kOsc) {
+    EndSequence(keys);
+  }
 }
 
 void KeyDecoder::EndSequence(std::string& keys) {
@@ -84,8 +129,9 @@ void KeyDecoder::EndSequence(std::string& keys) {
 
 void KeyDecoder::CharacterByte(std::uint8_t byte, std::string& keys) {
   if (!pending_.empty()) {
-    if (IsContinuation(byte)) {
+    if (const std::size_t length = LengthWith(byte)) {
       pending_ += static_cast<char>(byte);
+      pending_length_ = length;
       if (pending_.size() == pending_length_) Complete(keys);
       return;
     }
@@ -108,7 +154,8 @@ void KeyDecoder::CharacterByte(std::uint8_t byte, std::string& keys) {
   }
 }
 
-// How many bytes a character starting with this byte has; 0 if none can.
+// How many bytes a character starting with this byte has (GB18030: at least); 0
+// if none can.
 std::size_t KeyDecoder::SequenceLength(std::uint8_t first) const {
   if (first < 0x80) return 1;
   switch (encoding_) {
@@ -118,24 +165,37 @@ std::size_t KeyDecoder::SequenceLength(std::uint8_t first) const {
     case TerminalEncoding::kEucJp:
       if (first == 0x8E) return 2;
       if (first == 0x8F) return 3;
-      return first >= 0xA1 && first <= 0xFE ? 2 : 0;
+      return IsEucJpByte(first) ? 2 : 0;
+    case TerminalEncoding::kGb18030: return IsGbLead(first) ? 2 : 0;
     case TerminalEncoding::kUtf8: return Utf8SequenceLength(first);
   }
   return 0;
 }
 
-bool KeyDecoder::IsContinuation(std::uint8_t byte) const {
+// The length of the pending character if this byte continues it; 0 if it does not.
+std::size_t KeyDecoder::LengthWith(std::uint8_t byte) const {
+  bool continues = false;
   switch (encoding_) {
-    case TerminalEncoding::kShiftJis: return IsTrailByte(byte);
-    case TerminalEncoding::kEucJp: return byte >= 0xA1 && byte <= 0xFE;
-    case TerminalEncoding::kUtf8: return IsUtf8Continuation(byte);
+    case TerminalEncoding::kShiftJis: continues = IsTrailByte(byte); break;
+    case TerminalEncoding::kEucJp: continues = IsEucJpByte(byte); break;
+    case TerminalEncoding::kUtf8: continues = IsUtf8Continuation(byte); break;
+    case TerminalEncoding::kGb18030:
+      // Four bytes when the second is a digit: lead, digit, lead, digit.
+      if (pending_.size() == 1 && IsDigit(byte)) return 4;
+      if (pending_.size() == 1) continues = byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+      if (pending_.size() == 2) continues = IsGbLead(byte);
+      if (pending_.size() == 3) continues = IsDigit(byte);
+      break;
   }
-  return false;
+  return continues ? pending_length_ : 0;
 }
 
+// A full-width character's second key is the unmappable one: a trail byte can be
+// an ASCII letter (Ｂ is 82 61, "a"), and no byte of the character may select.
 void KeyDecoder::Complete(std::string& keys) {
   if (to_sjis_.Convert(pending_, scratch_) && !scratch_.empty()) {
-    keys += scratch_;
+    keys += scratch_[0];
+    if (scratch_.size() > 1) keys += kUnmappableKey;
   } else {
     keys += kUnmappableKey;
   }
@@ -143,17 +203,29 @@ void KeyDecoder::Complete(std::string& keys) {
 }
 
 void KeyDecoder::Timeout(std::string& keys) {
+  if (escape_ != Escape::kNone && ++silent_waits_ >= kSilentWaitsToEnd) EndHeld(keys);
+}
+
+void KeyDecoder::EndHeld(std::string& keys) {
+  if (escape_ == Escape::kNone) return;
   if (escape_ == Escape::kEsc) {
     keys += kEscapeKey;  // a lone Esc
-  } else if (escape_ != Escape::kNone) {
+  } else {
     keys += kUnmappableKey;  // a sequence that never ended
   }
   escape_ = Escape::kNone;
+  silent_waits_ = 0;
 }
 
 void KeyDecoder::Finish(std::string& keys) {
-  Timeout(keys);
+  EndHeld(keys);
   if (!pending_.empty()) keys += kUnmappableKey;
+  pending_.clear();
+}
+
+void KeyDecoder::Drop() {
+  escape_ = Escape::kNone;
+  silent_waits_ = 0;
   pending_.clear();
 }
 

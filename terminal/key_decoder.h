@@ -1,9 +1,9 @@
 // Turns the bytes a terminal sends for typed keys into Shift_JIS key bytes, one
-// byte per key as the screens expect: a full-width digit becomes two keys. The
-// escape sequence of an arrow, function or editing key is one key that no screen
-// accepts; ESC followed by anything else is the Esc key and then that key. Pure:
-// bytes in, keys out;
-// the caller says when the time for an unfinished sequence is up.
+// byte per key as the screens expect: a full-width character is two keys. The
+// escape sequence of an arrow, function or editing key, and a report or reply of
+// the terminal (a mouse report, an OSC, DCS, APC, PM or SOS string), is one key
+// that no screen accepts; ESC followed by anything else is the Esc key and then
+// that key. Pure: bytes in, keys out; the caller says when time passes.
 #pragma once
 
 #include <chrono>
@@ -16,16 +16,21 @@
 
 namespace terminal {
 
-// Stands for a typed character that has no Shift_JIS form, and for a key that
-// sends an escape sequence; no screen accepts it.
+// Stands for a typed character that has no Shift_JIS form, for the second byte of
+// a full-width character, and for a key that sends an escape sequence; no screen
+// accepts it, and its echo is one "?".
 inline constexpr char kUnmappableKey = '?';
 inline constexpr char kEscapeKey = '\x1b';
 
-// How long the rest of an escape sequence may take to follow its ESC (and each
-// byte the one before). A terminal writes a key's sequence at once; this only
-// covers a sequence split on its way (ssh, a bridge), while a lone Esc is still
-// answered at once to the eye. Vim's defaults.vim waits as long for key codes.
+// How long the caller waits for the next byte of a held escape sequence before it
+// calls Timeout. A terminal writes a key's sequence at once; a wait this short
+// still answers a lone Esc at once to the eye (vim's defaults.vim waits as long).
 inline constexpr std::chrono::milliseconds kEscapeSequenceWait{100};
+// How many waits in a row without a byte end a held sequence: 400 ms. A sequence
+// split on its way (ssh over a slow link, a TCP segment held back by a delayed
+// acknowledgement of up to 200 ms) goes on arriving within that time, and its rest
+// must not become keys; tmux waits 500 ms for the same reason.
+inline constexpr int kSilentWaitsToEnd = 4;
 
 class KeyDecoder {
  public:
@@ -37,12 +42,15 @@ class KeyDecoder {
   // Whether an ESC, or an escape sequence it began, is held: then the caller waits
   // kEscapeSequenceWait for more bytes and calls Timeout if none come.
   bool HoldsEscapePrefix() const { return escape_ != Escape::kNone; }
-  // Nothing followed in time: a held ESC is the Esc key, an unfinished sequence
-  // one unmappable key.
+  // kEscapeSequenceWait passed without a byte. After kSilentWaitsToEnd of them in
+  // a row a held ESC is the Esc key, an unfinished sequence one unmappable key.
   void Timeout(std::string& keys);
-  // End of input: what is held becomes a key as on Timeout; a cut-off character
-  // one unmappable key.
+  // End of input: what is held becomes a key at once; a cut-off character one
+  // unmappable key.
   void Finish(std::string& keys);
+  // Forgets what is held, the start of a character or of a sequence, so that none
+  // of it becomes a key.
+  void Drop();
 
  private:
   // Where in an escape sequence the decoder stands.
@@ -53,19 +61,28 @@ class KeyDecoder {
     kCsi,        // ESC [ and parameters or intermediates
     kSs3,        // ESC O, maybe with parameters
     kLastByte,   // ESC [ [: one letter follows (the Linux console's F1-F5)
+    kMouse,      // ESC [ M: an X10 mouse report, three raw bytes follow
+    kString,     // ESC P, _, ^ or X: a DCS, APC, PM or SOS string up to ST
+    kOsc,        // ESC ]: an OSC string up to BEL or ST
+    kStringEsc,  // ESC inside a string: '\' completes ST
   };
 
   void EscapeByte(std::uint8_t byte, std::string& keys);
+  void AfterEsc(std::uint8_t byte, std::string& keys);
+  void StringByte(std::uint8_t byte, std::string& keys);
   void EndSequence(std::string& keys);
+  void EndHeld(std::string& keys);
   void CharacterByte(std::uint8_t byte, std::string& keys);
   std::size_t SequenceLength(std::uint8_t first) const;
-  bool IsContinuation(std::uint8_t byte) const;
+  std::size_t LengthWith(std::uint8_t byte) const;
   void Complete(std::string& keys);
 
   TerminalEncoding encoding_;
   CharsetConverter to_sjis_;
   Escape escape_ = Escape::kNone;
-  std::string pending_;  // an incomplete multi-byte character
+  int mouse_bytes_left_ = 0;
+  int silent_waits_ = 0;  // waits in a row that brought no byte
+  std::string pending_;   // an incomplete multi-byte character
   std::size_t pending_length_ = 0;
   std::string scratch_;
 };

@@ -20,7 +20,7 @@ using Part = ScreenModel::Part;
 struct FramePiece {
   std::uint16_t code;
   std::uint16_t on_utf8;    // CP932 code drawn on a UTF-8 terminal
-  std::uint16_t on_legacy;  // the same on a Shift_JIS or EUC-JP terminal
+  std::uint16_t on_legacy;  // the same on a Shift_JIS or EUC-JP terminal (GB18030 has every Unicode form)
   char stand_in;
 };
 constexpr FramePiece kFramePieces[] = {
@@ -41,12 +41,15 @@ constexpr std::string_view kGetaUtf8 = "\xE3\x80\x93";  // 〓, the customary st
 constexpr std::string_view kSlotOpen = "  \x1b" "7\x1b[2D";
 constexpr std::string_view kSlotClose = "\x1b" "8";
 
+bool IsJapaneseLegacy(TerminalEncoding e) { return e == TerminalEncoding::kShiftJis || e == TerminalEncoding::kEucJp; }
+
 // How a bridge in front of a UTF-8 terminal decodes the legacy encodings: plain
 // JIS X 0208, as glibc's SHIFT_JIS and EUC-JP do (and luit, through iconv).
 const char* PlainJisName(TerminalEncoding encoding) {
   switch (encoding) {
     case TerminalEncoding::kShiftJis: return "SHIFT_JIS";
     case TerminalEncoding::kEucJp: return "EUC-JP";
+    case TerminalEncoding::kGb18030: return "GB18030";  // no bridge decodes it otherwise
     case TerminalEncoding::kUtf8: break;
   }
   return "UTF-8";
@@ -237,7 +240,7 @@ const TerminalEncoder::Glyph& TerminalEncoder::GlyphFor(std::uint16_t code) {
   Glyph& glyph = CachedGlyph(code);
   if (glyph.length != 0) return glyph;
   for (const FramePiece& piece : kFramePieces) {
-    if (code == piece.code) code = encoding_ == TerminalEncoding::kUtf8 ? piece.on_utf8 : piece.on_legacy;
+    if (code == piece.code) code = IsJapaneseLegacy(encoding_) ? piece.on_legacy : piece.on_utf8;
   }
   const bool pair = code > 0xFF;
   const char sjis[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};

@@ -24,6 +24,7 @@ TerminalEncoding EncodingForCodeset(std::string_view codeset) {
   static constexpr std::array<std::string_view, 5> kEucJp = {"EUCJP", "EUCJPMS", "EUCJISX0213", "UJIS", "IBMEUCJP"};
   if (std::find(kShiftJis.begin(), kShiftJis.end(), key) != kShiftJis.end()) return TerminalEncoding::kShiftJis;
   if (std::find(kEucJp.begin(), kEucJp.end(), key) != kEucJp.end()) return TerminalEncoding::kEucJp;
+  if (key == "GB18030") return TerminalEncoding::kGb18030;
   return TerminalEncoding::kUtf8;
 }
 
@@ -58,6 +59,7 @@ const char* IconvName(TerminalEncoding encoding) {
   switch (encoding) {
     case TerminalEncoding::kShiftJis: return "CP932";
     case TerminalEncoding::kEucJp: return "EUC-JP-MS";
+    case TerminalEncoding::kGb18030: return "GB18030";
     case TerminalEncoding::kUtf8: break;
   }
   return "UTF-8";

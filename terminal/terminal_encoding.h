@@ -5,10 +5,14 @@
 
 namespace terminal {
 
-enum class TerminalEncoding { kUtf8, kShiftJis, kEucJp };
+// GB18030 encodes every Unicode character, so every character the screens show
+// (kana, half-width katakana, kanji, the frame pieces, 〓) has its form there;
+// codesets that lack some of them (ISO-8859-1, BIG5, GBK, EUC-KR) get UTF-8.
+enum class TerminalEncoding { kUtf8, kShiftJis, kEucJp, kGb18030 };
 
-// From an nl_langinfo(CODESET) name. Shift_JIS/CP932 and EUC-JP keep their
-// encoding; UTF-8, and C/POSIX/ASCII (in practice a UTF-8 terminal), get UTF-8.
+// From an nl_langinfo(CODESET) name. Shift_JIS/CP932, EUC-JP and GB18030 keep
+// their encoding; UTF-8, C/POSIX/ASCII (in practice a UTF-8 terminal) and every
+// other codeset get UTF-8.
 TerminalEncoding EncodingForCodeset(std::string_view codeset);
 
 // From a locale's name, for a locale that is not installed: the codeset between

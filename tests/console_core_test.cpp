@@ -130,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EscapeWait,
     testing::Values(WaitCase{"WholeSequenceNeedsNoWait", {{"\x1b[15~1", true}}, "?1", 0},
                     WaitCase{"RestInTime", {{"\x1b[1", true}, {"5~", true}, {"1", true}}, "?1", 1},
-                    WaitCase{"LoneEscThenAKeyLate", {{"x\x1b", true}, {"1", false}}, "x\x1b" "1", 1},
+                    WaitCase{"LoneEscThenAKeyLate", {{"x\x1b", true}, {"1", false}}, "x\x1b" "1", kSilentWaitsToEnd},
                     WaitCase{"EscThenAKeyInTime", {{"\x1b", true}, {"1", true}}, "\x1b" "1", 1},
-                    WaitCase{"EscAtTheEnd", {{"\x1b", true}}, "\x1b", 1}),
+                    WaitCase{"EscAtTheEnd", {{"\x1b", true}}, "\x1b", kSilentWaitsToEnd}),
     [](const testing::TestParamInfo<WaitCase>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

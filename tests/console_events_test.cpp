@@ -174,6 +174,64 @@ TEST(ConsoleCoreEvents, ATerminalTooSmallShowsTheNoticeAndDropsKeysTypedMeanwhil
   EXPECT_NE(world.log[2].find("\x1b[5;5Hmenu"), std::string::npos) << "the screen once it fits";
 }
 
+// What the notice drops it drops whole: an Esc or the start of a character or of a
+// key sequence typed while it shows is no key once the screen is back.
+struct DropCase {
+  const char* name;
+  std::string typed_during_notice;
+};
+
+class NoticeDrops : public testing::TestWithParam<DropCase> {};
+
+TEST_P(NoticeDrops, WhatIsTypedWhileItShowsWhole) {
+  World world;
+  world.size = TerminalSize{20, 60};
+  world.reads = {{GetParam().typed_during_notice}, {"", Resized(), TerminalSize{24, 80}}, {"e"}};
+  Core core(world);
+  core.console.Write(kMenu);
+  EXPECT_EQ(core.console.ReadKey(), 'e');
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoticeDrops,
+                         testing::Values(DropCase{"LoneEsc", "\x1b"}, DropCase{"CutCharacter", "\xe8\x83"},
+                                         DropCase{"CutSequence", "\x1b[2"}, DropCase{"CutReply", "\x1b]11;rgb:"}),
+                         [](const testing::TestParamInfo<DropCase>& param_info) { return std::string(param_info.param.name); });
+
+// The end of input finishes what the decoder holds: the last key still counts,
+// also when the input ends while the notice shows keys typed before it.
+struct EndCase {
+  const char* name;
+  std::string typed;
+  std::string keys;
+  bool too_small = false;  // the notice shows, and goes when input has ended
+};
+
+class EndOfInput : public testing::TestWithParam<EndCase> {};
+
+TEST_P(EndOfInput, KeepsTheLastKey) {
+  const EndCase& c = GetParam();
+  World world;
+  if (c.too_small) {
+    world.size = TerminalSize{20, 60};
+    world.sleeps = {Step{"", Resized(), TerminalSize{24, 80}}};
+  }
+  world.reads = {{c.typed, {}, {}, true}};
+  Core core(world);
+  core.console.Write(kMenu);
+  std::string keys;
+  EXPECT_THROW(
+      for (;;) keys += static_cast<char>(core.console.ReadKey()), screen::InputClosed);
+  EXPECT_EQ(keys, c.keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndOfInput,
+                         testing::Values(EndCase{"LoneEsc", "x\x1b", "x\x1b"},
+                                         EndCase{"CutCharacter", "x\xe8\x83", "x?"},
+                                         EndCase{"CutSequence", "x\x1b[2", "x?"},
+                                         EndCase{"LoneEscTypedBeforeTheNotice", "x\x1b", "x\x1b", true},
+                                         EndCase{"CutCharacterTypedBeforeTheNotice", "x\xe8\x83", "x?", true}),
+                         [](const testing::TestParamInfo<EndCase>& param_info) { return std::string(param_info.param.name); });
+
 TEST(ConsoleCoreEvents, TheNoticeWaitsForTheSizeEvenAfterInputHasEnded) {
   World world;
   world.size = TerminalSize{10, 40};

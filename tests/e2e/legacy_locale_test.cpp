@@ -3,6 +3,7 @@
 // The locales are compiled into a scratch directory (LOCPATH), so no system
 // locale has to be installed.
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -96,6 +97,42 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LegacyLocale{"ja_JP.SJIS", "SHIFT_JIS", "CP932", "\x81\x5b", "\x81\x99", "\x82\x50", "\xb1"},
                     LegacyLocale{"ja_JP.EUC-JP", "EUC-JP", "EUC-JP-MS", "\xa1\xbc", "\xa1\xf9", "\xa3\xb1", "\x8e\xb1"}),
     [](const testing::TestParamInfo<LegacyLocale>& param_info) { return std::string(param_info.param.charmap == std::string("EUC-JP") ? "EucJp" : "ShiftJis"); });
+
+// A terminal's bytes decoded to UTF-8; false if they are not all valid in `from`.
+bool ToUtf8(const std::string& bytes, const char* from, std::string& utf8) {
+  iconv_t cd = iconv_open("UTF-8", from);
+  utf8.assign(bytes.size() * 3 + 16, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t in_left = bytes.size(), out_left = utf8.size();
+  char* dst = utf8.data();
+  const bool whole = iconv(cd, &in, &in_left, &dst, &out_left) != static_cast<std::size_t>(-1) && in_left == 0;
+  iconv_close(cd);
+  utf8.resize(utf8.size() - out_left);
+  return whole;
+}
+
+// GB18030 has a form for every character the screens show, so a GB18030 locale
+// gets it: the main menu reads back decoded from GB18030, frame pieces included.
+// A full-width Ｂ (A3 C2; 82 61 in Shift_JIS, whose second byte is "a") at the
+// diagnosis menu is two wrong keys there, not the start of the check.
+TEST_F(E2ELegacyLocale, Gb18030LocaleGetsGb18030) {
+  const std::string make = "localedef -c --no-warnings=ascii -i zh_CN -f GB18030 '" +
+                           (dir_ / "zh_CN.GB18030").string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()) >> 8 & 0xff, 0) << "localedef could not build zh_CN.GB18030";
+  int status = -1;
+  const std::string out = RunWithKeys(dir_, "zh_CN.GB18030", "2\xa3\xc2z4", status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::string screen;
+  EXPECT_TRUE(ToUtf8(out, "GB18030", screen)) << "every byte is GB18030";
+  EXPECT_EQ(out.find("\xef\xbc\x8d"), std::string::npos) << "no UTF-8 reaches this terminal";
+  const std::string menu_prompt = ContentLines("main-menu.txt", "main_menu.prompt").at(0);
+  EXPECT_EQ(Count(screen, menu_prompt), 2) << "the main menu, then again after z";
+  EXPECT_NE(screen.find("－"), std::string::npos) << "the horizontal frame piece, wide in Unicode";
+  const std::string diagnosis_line = ContentLines("diagnosis-menu.txt", "diagnosis.menu").at(3);
+  EXPECT_EQ(Count(screen, diagnosis_line), 3) << "Ｂ is two wrong keys, each redrawing the menu";
+  const std::string answer_prompt = ContentLines("quiz-prompts.txt", "quiz.answer_prompt").at(0);
+  EXPECT_EQ(screen.find(answer_prompt), std::string::npos) << "the check never started";
+}
 
 // A Shift_JIS terminal on a system without the Shift_JIS locale (LOCPATH names an
 // empty directory, so no locale is installed): the name in LANG still gives the

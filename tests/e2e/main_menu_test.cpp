@@ -118,6 +118,52 @@ TEST(E2EMainMenu, OtherTerminalsKeySequencesAreOneWrongKeyEach) {
   });
 }
 
+// Reports and replies a terminal sends when something else left mouse reporting
+// on or queried it: one wrong key each, to their end. An X10 click at row 1,
+// column 20 carries the byte "4", column 17 "1".
+TEST(E2EMainMenu, TerminalReportsAndRepliesAreOneWrongKeyEach) {
+  ExpectWrongKeys({
+      {"X10 mouse click (column 20)", "\x1b[M 4!", 1},
+      {"X10 mouse release (column 17)", "\x1b[M#1!", 1},
+      {"SGR mouse click", "\x1b[<0;20;1M", 1},
+      {"OSC colour reply to BEL", "\x1b]11;rgb:0000/0000/0000\x07", 1},
+      {"OSC colour reply to ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\", 1},
+      {"DCS status reply", "\x1bP1$r0;37;40m\x1b\\", 1},
+      {"XTVERSION reply", "\x1bP>|XTerm(390)\x1b\\", 1},
+      {"cursor position reply", "\x1b[24;80R", 1},
+  });
+}
+
+// A key sequence split on its way by more than the 100 ms wait (ssh over a slow
+// link): the rest that follows soon after belongs to it, so F12's "4" does not
+// end the program and Ctrl+Up's "1" opens no preface.
+TEST(E2EMainMenu, AKeySequenceSplitByADelayIsStillOneWrongKey) {
+  PtySession s;
+  ASSERT_TRUE(WaitForMainMenu(s));
+  const std::vector<std::pair<std::string, std::string>> splits = {
+      {"\x1b[2", "4~"}, {"\x1b[1;5", "A"}, {"\x1b[", "24~"}, {"\x1b", "[1;5A"}, {"\x1b[M 4", "!"}};
+  for (const auto& [first, rest] : splits) {
+    SCOPED_TRACE(testing::PrintToString(first + rest));
+    const int bells_before = s.BellCount();
+    const std::size_t mark = s.Output().size();
+    s.SendKeys(first);
+    s.Settle(Millis(250));
+    s.SendKeys(rest);
+    ASSERT_TRUE(s.WaitUntil(
+        [&] {
+          const std::string_view since = s.OutputSince(mark);
+          return s.BellCount() == bells_before + 1 && since.rfind(kEraseDisplay) != std::string_view::npos &&
+                 since.rfind(kEraseDisplay) > since.rfind('\a') && MainMenuShown(s);
+        },
+        kScreenTimeout))
+        << s.ScreenDump();
+    s.Settle(Millis(600));
+    EXPECT_EQ(s.BellCount(), bells_before + 1);
+    ExpectMainMenu(s);
+  }
+  EXPECT_TRUE(s.Running());
+}
+
 TEST(E2EMainMenu, Key4ShowsTheClosingNoteAndEndsWithStatus0) {
   PtySession s;
   ASSERT_TRUE(WaitForMainMenu(s));

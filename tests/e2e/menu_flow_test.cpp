@@ -237,5 +237,31 @@ TEST(E2EMenuFlow, DiagnosisMenuRingsOnAWrongKeyAndLeadsOnWithZAndB) {
   EXPECT_EQ(s.BellCount(), 1);
 }
 
+// A full-width Ｂ from an input method (82 61 in Shift_JIS, whose second byte is
+// "a") is two wrong keys here, two bells and the menu again each time; it does not
+// start the check. Each key echoes before its bell: nothing of Ｂ, then "?".
+TEST(E2EMenuFlow, AFullWidthLetterAtTheDiagnosisMenuIsTwoWrongKeys) {
+  PtySession s;
+  ASSERT_TRUE(WaitForMainMenu(s));
+  s.SendKeys("2");
+  ASSERT_TRUE(s.WaitUntil([&] { return DiagnosisShown(s); }, kScreenTimeout)) << s.ScreenDump();
+  bool question_mark_echoed = false;
+  const std::size_t mark = s.Output().size();
+  s.SendKeys("Ｂ");
+  ASSERT_TRUE(s.WaitUntil(
+      [&] {
+        if (s.TextAt(20, 36, 1) == "?") question_mark_echoed = true;
+        return s.BellCount() == 2 && ErasedSince(s, mark) && DiagnosisShown(s);
+      },
+      kScreenTimeout))
+      << s.ScreenDump();
+  s.Settle(Millis(300));
+  EXPECT_EQ(s.BellCount(), 2);
+  ExpectDiagnosisMenu(s);
+  EXPECT_TRUE(question_mark_echoed);
+  s.SendKeys("z");
+  ASSERT_TRUE(s.WaitUntil([&] { return MainMenuShown(s); }, kScreenTimeout)) << s.ScreenDump();
+}
+
 }  // namespace
 }  // namespace e2e

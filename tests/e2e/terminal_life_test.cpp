@@ -248,6 +248,39 @@ TEST(E2ESize, StartedTooSmallShowsTheNoticeUntilTheWindowIsLargeEnough) {
   EXPECT_TRUE(ExitedWith(s.WaitExit(kScreenTimeout), 0));
 }
 
+// What the notice drops it drops whole: an Esc, or the first bytes of a character
+// or of a key sequence, typed while it shows leave nothing behind once the window
+// is large enough, so the next key is one wrong key: one bell.
+TEST(E2ESize, HalfKeysTypedDuringTheNoticeAreDroppedWhole) {
+  for (const std::string typed : {"\x1b", "\xe8\x83", "\x1b[2", "\x1b]11;rgb:"}) {
+    SCOPED_TRACE(testing::PrintToString(typed));
+    PtySession s(InputKind::kTerminal, {SORAMINE_BINARY}, {20, 60});
+    ASSERT_TRUE(s.WaitUntil([&] { return SizeNoticeShown(s, 20, 60); }, kStartTimeout)) << s.ScreenDump();
+    s.SendKeys(typed);
+    s.Settle(Millis(50));
+    s.Resize({25, 80});
+    ASSERT_TRUE(s.WaitUntil([&] { return MainMenuShown(s); }, kScreenTimeout)) << s.ScreenDump();
+    s.SendKeys("x");
+    s.Settle(Millis(600));
+    EXPECT_EQ(s.BellCount(), 1);
+    EXPECT_TRUE(s.Running());
+  }
+}
+
+// The end of input finishes what is held: a lone Esc or a cut-off character as
+// the last bytes of a pipe is still one wrong key, a bell, before the program ends.
+TEST(E2EInput, TheLastHalfKeyBeforeTheEndOfInputIsAKey) {
+  for (const std::string typed : {"\x1b", "\xe8\x83", "\x1b[2"}) {
+    SCOPED_TRACE(testing::PrintToString(typed));
+    PtySession s(InputKind::kPipe);
+    ASSERT_TRUE(WaitForMainMenu(s));
+    s.SendKeys(typed);
+    s.CloseInput();
+    EXPECT_TRUE(ExitedWith(s.WaitExit(kScreenTimeout), 0));
+    EXPECT_EQ(s.BellCount(), 1);
+  }
+}
+
 // Run from the main menu to a result screen with the score 20: keys typed ahead.
 testing::AssertionResult ToResultScreen(PtySession& s) {
   std::string keys = "2a1";
