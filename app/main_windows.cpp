@@ -33,7 +33,7 @@ int main() {
   // A console that would show escape sequences raw is drawn cell by cell.
   std::optional<terminal::ConsoleCells> cells;
   if (!modes.escape_sequences()) {
-    cells.emplace(out);
+    cells.emplace(out, &modes);
     console.DrawCellsInstead(
         [&cells](const terminal::ScreenModel& screen, terminal::CellsDraw what) { cells->Draw(screen, what); });
   }

@@ -44,6 +44,17 @@ COORD At(int left, int top, int row, int col) {
   return {static_cast<SHORT>(left + col - 1), static_cast<SHORT>(top + row - 1)};
 }
 
+// Where the way out puts the cursor: column 1 of the lowest row drawn, then the
+// line below it (the top row when nothing was drawn).
+struct WayOut {
+  COORD at;
+  bool below;
+};
+WayOut WayOutFor(const ScreenModel& screen, int left, int top) {
+  const int last_row = screen.LastDrawnRow();
+  return {At(left, top, std::max(last_row, 1), 1), last_row > 0};
+}
+
 }  // namespace
 
 std::uint16_t ConsoleAttributes(std::string_view sgr_params) {
@@ -58,7 +69,7 @@ std::uint16_t ConsoleAttributes(std::string_view sgr_params) {
   }
 }
 
-ConsoleCells::ConsoleCells(void* out) : out_(out) {
+ConsoleCells::ConsoleCells(void* out, ConsoleModes* modes) : out_(out), modes_(modes) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   have_looks_ = GetConsoleScreenBufferInfo(out_, &info) != 0;
   own_attributes_ = have_looks_ ? info.wAttributes : kLightGreyOnBlack;
@@ -77,6 +88,7 @@ void ConsoleCells::Draw(const ScreenModel& screen, CellsDraw what) {
   const int left = info.srWindow.Left;
   const int top = info.srWindow.Top;
   if (what == CellsDraw::kLeave || what == CellsDraw::kLeaveAfterClosingNote) {
+    if (modes_ != nullptr) modes_->SetCellsWayOut(0, -1, false);  // this is the way out
     Leave(screen, what, left, top);
     return;
   }
@@ -84,6 +96,7 @@ void ConsoleCells::Draw(const ScreenModel& screen, CellsDraw what) {
   if (screen.cleared()) {
     DrawCells(screen, what == CellsDraw::kWhole, left, top);
     ShowCursor(screen, left, top);
+    TellWayOut(screen, left, top);
   }
   if (screen.bell_pending()) {
     // Processed output sounds a BEL and moves nothing.
@@ -182,6 +195,13 @@ void ConsoleCells::ShowCursor(const ScreenModel& screen, int left, int top) {
   SetConsoleCursorPosition(out_, At(left, top, std::clamp(at.row, 1, kRows), std::clamp(at.col, 1, kCols)));
 }
 
+// The line below everything drawn, for a break (see Leave).
+void ConsoleCells::TellWayOut(const ScreenModel& screen, int left, int top) {
+  if (modes_ == nullptr) return;
+  const WayOut way_out = WayOutFor(screen, left, top);
+  modes_->SetCellsWayOut(way_out.at.X, way_out.at.Y, way_out.below);
+}
+
 // As the way out with escape sequences: the cursor at column 1 of the line below
 // everything drawn (scrolling if that was the last), unless the closing note keeps
 // it; then the console's own colours, also for the rest of the window below it.
@@ -193,10 +213,10 @@ void ConsoleCells::Leave(const ScreenModel& screen, CellsDraw what, int left, in
   }
   if (!drawn_) return;  // nothing of the program's is on the console
   if (what == CellsDraw::kLeave) {
-    const int last_row = screen.LastDrawnRow();
-    SetConsoleCursorPosition(out_, At(left, top, std::max(last_row, 1), 1));
+    const WayOut way_out = WayOutFor(screen, left, top);
+    SetConsoleCursorPosition(out_, way_out.at);
     DWORD written = 0;
-    if (last_row > 0) WriteConsoleW(out_, L"\r\n", 2, &written, nullptr);
+    if (way_out.below) WriteConsoleW(out_, L"\r\n", 2, &written, nullptr);
   }
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(out_, &info)) return;

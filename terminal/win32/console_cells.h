@@ -21,6 +21,7 @@
 
 #include "terminal/gathered_output.h"
 #include "terminal/screen_model.h"
+#include "terminal/win32/console_modes.h"
 
 namespace terminal {
 
@@ -31,7 +32,8 @@ class ConsoleCells {
  public:
   // out is the console screen buffer's HANDLE. Its colours and cursor shape as
   // they are now are the ones given back on the way out.
-  explicit ConsoleCells(void* out);
+  // `modes`, when given, learns after every draw where a break leaves the cursor.
+  ConsoleCells(void* out, ConsoleModes* modes);
 
   void Draw(const ScreenModel& screen, CellsDraw what);
 
@@ -51,7 +53,10 @@ class ConsoleCells {
   void ShowCursor(const ScreenModel& screen, int left, int top);
   void Leave(const ScreenModel& screen, CellsDraw what, int left, int top);
 
+  void TellWayOut(const ScreenModel& screen, int left, int top);
+
   void* out_;
+  ConsoleModes* modes_;
   Cells shown_{};
   bool drawn_ = false;  // shown_ is on the console, at shown_left_/shown_top_
   int shown_left_ = 0;

@@ -26,6 +26,11 @@ struct SavedState {
   CONSOLE_CURSOR_INFO cursor{};  // drawn by cells, the cursor is hidden through the API
   bool have_attributes = false;
   WORD attributes = 0;  // the colours the console had before the program drew
+  // Drawn by cells, a break leaves the cursor at the start of this buffer line (and
+  // the line below it when `below`); y -1 for nowhere.
+  SHORT way_out_y = -1;
+  SHORT way_out_x = 0;
+  bool way_out_below = false;
   UINT output_code_page = 0;  // 0: not changed
   char restore_bytes[64] = {};
   std::size_t restore_length = 0;
@@ -40,11 +45,21 @@ void WriteRestoreBytes() {
   g_saved.restore_length = 0;
 }
 
+// The cursor below the screen drawn by cells, as the restore bytes put it otherwise.
+void LeaveCellsLocked() {
+  if (g_saved.way_out_y < 0) return;
+  SetConsoleCursorPosition(g_saved.out, COORD{g_saved.way_out_x, g_saved.way_out_y});
+  DWORD written = 0;
+  if (g_saved.way_out_below) WriteConsoleW(g_saved.out, L"\r\n", 2, &written, nullptr);
+  g_saved.way_out_y = -1;
+}
+
 // In reverse order of taking: the restore bytes still need VT processing.
 void RestoreLocked() {
   WriteRestoreBytes();
   // Without escape sequences the colours and the cursor were changed through the API.
   if (g_saved.have_attributes) SetConsoleTextAttribute(g_saved.out, g_saved.attributes);
+  LeaveCellsLocked();
   if (g_saved.have_cursor) SetConsoleCursorInfo(g_saved.out, &g_saved.cursor);
   g_saved.have_attributes = false;
   g_saved.have_cursor = false;
@@ -123,6 +138,7 @@ ConsoleModes::ConsoleModes(void* in, void* out) {
   g_saved.in = in;
   g_saved.out = out;
   g_saved.escape_sequences = true;
+  g_saved.way_out_y = -1;
   TakeInput();
   TakeOutput();
   ReleaseSRWLockExclusive(&g_saved.lock);
@@ -138,6 +154,14 @@ void ConsoleModes::SetRestoreBytes(std::string_view bytes) {
   AcquireSRWLockExclusive(&g_saved.lock);
   g_saved.restore_length = std::min(bytes.size(), sizeof g_saved.restore_bytes);
   std::memcpy(g_saved.restore_bytes, bytes.data(), g_saved.restore_length);
+  ReleaseSRWLockExclusive(&g_saved.lock);
+}
+
+void ConsoleModes::SetCellsWayOut(int x, int y, bool below) {
+  AcquireSRWLockExclusive(&g_saved.lock);
+  g_saved.way_out_x = static_cast<SHORT>(x);
+  g_saved.way_out_y = static_cast<SHORT>(y);
+  g_saved.way_out_below = below;
   ReleaseSRWLockExclusive(&g_saved.lock);
 }
 

@@ -32,6 +32,11 @@ class ConsoleModes {
   // before the modes are given back on every way out.
   void SetRestoreBytes(std::string_view bytes);
 
+  // For a console drawn by cells (ConsoleCells), what the restore bytes do on a
+  // break: the cursor to column x of buffer line y, then to the line below when
+  // `below`. y -1: the cursor stays.
+  void SetCellsWayOut(int x, int y, bool below);
+
   // Gives the saved modes and code page back now; safe to call more than once.
   void Restore();
 

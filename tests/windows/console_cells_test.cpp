@@ -128,7 +128,7 @@ class CellConsoleProgram : public CellConsole {
     CellConsole::SetUp();
     if (IsSkipped()) return;
     ASSERT_TRUE(CreatePipe(&keys_read_, &keys_write_, nullptr, 1 << 12));
-    cells_ = std::make_unique<ConsoleCells>(out_);
+    cells_ = std::make_unique<ConsoleCells>(out_, nullptr);
     console_ = std::make_unique<WindowsConsole>(keys_read_, out_, 0ns, nullptr);
     console_->DrawCellsInstead([this](const ScreenModel& screen, CellsDraw what) { cells_->Draw(screen, what); });
   }
@@ -247,6 +247,27 @@ TEST_F(CellConsoleProgram, AfterTheClosingNoteTheCursorStays) {
   cells_->Draw(console_->screen_model(), CellsDraw::kLeaveAfterClosingNote);
   EXPECT_EQ(Cursor(), (CellPos{5, 7}));
   EXPECT_EQ(TextColours(), kUserColours);
+}
+
+TEST_F(CellConsole, ABreakLeavesTheCursorBelowEverythingDrawn) {
+  HANDLE keys_read = nullptr;
+  HANDLE keys_write = nullptr;
+  ASSERT_TRUE(CreatePipe(&keys_read, &keys_write, nullptr, 1 << 12));
+  {
+    ConsoleModes modes(keys_read, out_);
+    ConsoleCells cells(out_, &modes);
+    WindowsConsole console(keys_read, out_, 0ns, nullptr);
+    console.DrawCellsInstead([&cells](const ScreenModel& screen, CellsDraw what) { cells.Draw(screen, what); });
+    console.Write("\x1b[2J\x1b[20;5Hlast\x1b[2;2H");
+    console.Pause();
+    EXPECT_EQ(Cursor(), (CellPos{2, 2}));
+    modes.Restore();  // what Ctrl-C does
+    EXPECT_EQ(Cursor(), (CellPos{21, 1}));
+    modes.Restore();
+    EXPECT_EQ(Cursor(), (CellPos{21, 1})) << "once only";
+  }
+  CloseHandle(keys_read);
+  CloseHandle(keys_write);
 }
 
 TEST_F(CellConsoleProgram, NothingDrawnBeforeTheFirstClear) {
