@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/menu_screens.h"
+#include "app/screen_map.h"
 #include "terminal/win32/console_modes.h"
 #include "terminal/win32/windows_console.h"
 
@@ -175,6 +176,20 @@ TEST_F(CellConsoleProgram, TheMainMenuCellForCell) {
   // The cursor where the screens left it, behind the prompt.
   EXPECT_EQ(Cursor(), console_->screen_model().cursor());
   EXPECT_EQ(Cursor(), (CellPos{18, 49}));
+}
+
+// The whole program from the main menu to its end: the closing note stays with the
+// cursor under it, and the console's own colours come back.
+TEST_F(CellConsoleProgram, TheProgramEndsAfterTheClosingNoteInTheConsolesColours) {
+  Type("4");
+  screen::Session session{*console_};
+  EXPECT_EQ(app::RunProgram(session, [this] { console_->Finish(); }), 0);
+  EXPECT_EQ(At(5, 5), (ShownCell{L'☆', kGrey | kLead})) << "the closing frame";
+  EXPECT_EQ(At(7, 10).attributes & 0xff, kCyan) << "the note";
+  EXPECT_EQ(At(18, 20).ch, L' ') << "the main menu's prompt is gone";
+  EXPECT_EQ(Cursor(), console_->screen_model().cursor());
+  EXPECT_EQ(TextColours(), kUserColours);
+  EXPECT_EQ(At(25, 1), (ShownCell{L' ', kUserColours})) << "the rest below the cursor";
 }
 
 struct CharacterCase {
