@@ -9,6 +9,7 @@ namespace terminal {
 namespace {
 
 constexpr DWORD kInputOff = ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT | ENABLE_MOUSE_INPUT;
+constexpr UINT kShiftJis = 932;
 
 // What the control handler needs. It runs on a thread of its own, so every access
 // holds the lock.
@@ -20,6 +21,16 @@ struct SavedState {
   DWORD input_mode = 0;
   bool have_output_mode = false;
   DWORD output_mode = 0;
+  bool escape_sequences = true;  // false: a console that would show them raw
+  bool have_cursor = false;
+  CONSOLE_CURSOR_INFO cursor{};  // drawn by cells, the cursor is hidden through the API
+  bool have_attributes = false;
+  WORD attributes = 0;  // the colours the console had before the program drew
+  // Drawn by cells, a break leaves the cursor at the start of this buffer line (and
+  // the line below it when `below`); y -1 for nowhere.
+  SHORT way_out_y = -1;
+  SHORT way_out_x = 0;
+  bool way_out_below = false;
   UINT output_code_page = 0;  // 0: not changed
   char restore_bytes[64] = {};
   std::size_t restore_length = 0;
@@ -28,15 +39,30 @@ SavedState g_saved;
 
 void WriteRestoreBytes() {
   DWORD written = 0;
-  if (g_saved.restore_length > 0) {
+  if (g_saved.restore_length > 0 && g_saved.escape_sequences) {
     WriteFile(g_saved.out, g_saved.restore_bytes, static_cast<DWORD>(g_saved.restore_length), &written, nullptr);
   }
   g_saved.restore_length = 0;
 }
 
+// The cursor below the screen drawn by cells, as the restore bytes put it otherwise.
+void LeaveCellsLocked() {
+  if (g_saved.way_out_y < 0) return;
+  SetConsoleCursorPosition(g_saved.out, COORD{g_saved.way_out_x, g_saved.way_out_y});
+  DWORD written = 0;
+  if (g_saved.way_out_below) WriteConsoleW(g_saved.out, L"\r\n", 2, &written, nullptr);
+  g_saved.way_out_y = -1;
+}
+
 // In reverse order of taking: the restore bytes still need VT processing.
 void RestoreLocked() {
   WriteRestoreBytes();
+  // Without escape sequences the colours and the cursor were changed through the API.
+  if (g_saved.have_attributes) SetConsoleTextAttribute(g_saved.out, g_saved.attributes);
+  LeaveCellsLocked();
+  if (g_saved.have_cursor) SetConsoleCursorInfo(g_saved.out, &g_saved.cursor);
+  g_saved.have_attributes = false;
+  g_saved.have_cursor = false;
   if (g_saved.output_code_page != 0) SetConsoleOutputCP(g_saved.output_code_page);
   if (g_saved.have_output_mode) SetConsoleMode(g_saved.out, g_saved.output_mode);
   if (g_saved.have_input_mode) {
@@ -80,12 +106,29 @@ void TakeInput() {
   PeekConsoleInputW(g_saved.in, &first, 1, &waiting);
 }
 
+void SaveLooks() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  g_saved.have_attributes = GetConsoleScreenBufferInfo(g_saved.out, &info) != 0;
+  if (g_saved.have_attributes) g_saved.attributes = info.wAttributes;
+  g_saved.have_cursor = GetConsoleCursorInfo(g_saved.out, &g_saved.cursor) != 0;
+}
+
 void TakeOutput() {
   if (!GetConsoleMode(g_saved.out, &g_saved.output_mode)) return;
   g_saved.have_output_mode = true;
-  SetConsoleMode(g_saved.out, g_saved.output_mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  const DWORD processed = g_saved.output_mode | ENABLE_PROCESSED_OUTPUT;
+  // The legacy console (Windows 10's "use legacy console", older Windows) refuses
+  // VT processing: it is then drawn cell by cell.
+  if (!SetConsoleMode(g_saved.out, processed | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+    g_saved.escape_sequences = false;
+    SetConsoleMode(g_saved.out, processed);  // a bell still sounds without moving anything
+    SaveLooks();
+  }
+  // The legacy console gives a double-width character two cells only under a
+  // double-byte code page; its cells are written in UTF-16 either way.
+  const UINT wanted = g_saved.escape_sequences ? CP_UTF8 : kShiftJis;
   const UINT code_page = GetConsoleOutputCP();
-  if (code_page != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) g_saved.output_code_page = code_page;
+  if (code_page != wanted && SetConsoleOutputCP(wanted)) g_saved.output_code_page = code_page;
 }
 
 }  // namespace
@@ -94,6 +137,8 @@ ConsoleModes::ConsoleModes(void* in, void* out) {
   AcquireSRWLockExclusive(&g_saved.lock);
   g_saved.in = in;
   g_saved.out = out;
+  g_saved.escape_sequences = true;
+  g_saved.way_out_y = -1;
   TakeInput();
   TakeOutput();
   ReleaseSRWLockExclusive(&g_saved.lock);
@@ -112,6 +157,21 @@ void ConsoleModes::SetRestoreBytes(std::string_view bytes) {
   ReleaseSRWLockExclusive(&g_saved.lock);
 }
 
+void ConsoleModes::SetCellsWayOut(int x, int y, bool below) {
+  AcquireSRWLockExclusive(&g_saved.lock);
+  g_saved.way_out_x = static_cast<SHORT>(x);
+  g_saved.way_out_y = static_cast<SHORT>(y);
+  g_saved.way_out_below = below;
+  ReleaseSRWLockExclusive(&g_saved.lock);
+}
+
 void ConsoleModes::Restore() { RestoreNow(); }
+
+bool ConsoleModes::escape_sequences() const {
+  AcquireSRWLockExclusive(&g_saved.lock);
+  const bool escapes = g_saved.escape_sequences;
+  ReleaseSRWLockExclusive(&g_saved.lock);
+  return escapes;
+}
 
 }  // namespace terminal

@@ -2,7 +2,8 @@
 // It turns on virtual-terminal processing for output and input, sets the output
 // code page to UTF-8, turns off echo and line input (one key per read), and gives
 // all of it back on every way out: destruction, Ctrl-C, Ctrl-Break and the console
-// being closed (a console control handler). Unread typed keys are discarded then,
+// being closed (a console control handler). A console that refuses VT processing
+// is noted as such (escape_sequences). Unread typed keys are discarded then,
 // so that they never reach the shell (a pipe's input is left alone).
 //
 // Why UTF-8 and not 932: the screens' Shift_JIS stream then goes through the same
@@ -10,6 +11,8 @@
 // two-column slot for ambiguous-width characters (☆ ○ ※ →). Windows Terminal, and
 // conhost with most fonts, draw those one column wide; with code page 932 the
 // console would get the bare character and the frames and columns would shift.
+// The legacy console, drawn by cells, gets 932: only under a double-byte code page
+// does it give a double-width character its two cells.
 #pragma once
 
 #include <string_view>
@@ -29,8 +32,19 @@ class ConsoleModes {
   // before the modes are given back on every way out.
   void SetRestoreBytes(std::string_view bytes);
 
+  // For a console drawn by cells (ConsoleCells), what the restore bytes do on a
+  // break: the cursor to column x of buffer line y, then to the line below when
+  // `below`. y -1: the cursor stays.
+  void SetCellsWayOut(int x, int y, bool below);
+
   // Gives the saved modes and code page back now; safe to call more than once.
   void Restore();
+
+  // Whether the output takes escape sequences: false for a console that refused
+  // virtual-terminal processing (the legacy console), which is then drawn through
+  // the cell API (ConsoleCells) and gets no restore bytes; its colours and cursor
+  // shape come back through the API instead.
+  bool escape_sequences() const;
 };
 
 }  // namespace terminal

@@ -1,0 +1,232 @@
+#include "terminal/win32/console_cells.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <charconv>
+
+#include "terminal/terminal_encoder.h"
+
+namespace terminal {
+namespace {
+
+constexpr int kRows = ScreenModel::kRows;
+constexpr int kCols = ScreenModel::kCols;
+constexpr UINT kShiftJis = 932;
+constexpr WORD kLightGreyOnBlack = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+constexpr WORD kForegroundColour = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+constexpr WORD kBackgroundColour = BACKGROUND_RED | BACKGROUND_GREEN | BACKGROUND_BLUE;
+constexpr int kBackgroundShift = 4;
+// The eight colours by their SGR number (red 1, green 2, blue 4) as the console's
+// colour bits (blue 1, green 2, red 4).
+constexpr WORD kConsoleColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+// What stands for the blinking the console cannot show.
+constexpr WORD kBlinkStandIn = BACKGROUND_INTENSITY;
+// Shown for a code that has no character in CP932, as on every other console.
+constexpr wchar_t kUnknownSingle = L'?';
+constexpr wchar_t kUnknownDouble = L'\x3013';  // 〓
+
+WORD WithParameter(WORD attributes, int parameter) {
+  if (parameter == 0) return kLightGreyOnBlack;
+  if (parameter == 1) return attributes | FOREGROUND_INTENSITY;
+  if (parameter == 4) return attributes | COMMON_LVB_UNDERSCORE;
+  if (parameter == 5) return attributes | kBlinkStandIn;
+  if (parameter >= 30 && parameter <= 37) {
+    return static_cast<WORD>((attributes & ~kForegroundColour) | kConsoleColour[parameter - 30]);
+  }
+  if (parameter >= 40 && parameter <= 47) {
+    return static_cast<WORD>((attributes & ~kBackgroundColour) | kConsoleColour[parameter - 40] << kBackgroundShift);
+  }
+  return attributes;  // anything else the old console ignored too
+}
+
+COORD At(int left, int top, int row, int col) {
+  return {static_cast<SHORT>(left + col - 1), static_cast<SHORT>(top + row - 1)};
+}
+
+// Where the way out puts the cursor: column 1 of the lowest row drawn, then the
+// line below it (the top row when nothing was drawn).
+struct WayOut {
+  COORD at;
+  bool below;
+};
+WayOut WayOutFor(const ScreenModel& screen, int left, int top) {
+  const int last_row = screen.LastDrawnRow();
+  return {At(left, top, std::max(last_row, 1), 1), last_row > 0};
+}
+
+}  // namespace
+
+std::uint16_t ConsoleAttributes(std::string_view sgr_params) {
+  WORD attributes = kLightGreyOnBlack;
+  while (true) {
+    const std::size_t end = std::min(sgr_params.find(';'), sgr_params.size());
+    int parameter = 0;  // an empty parameter is 0
+    std::from_chars(sgr_params.data(), sgr_params.data() + end, parameter);
+    attributes = WithParameter(attributes, parameter);
+    if (end == sgr_params.size()) return attributes;
+    sgr_params.remove_prefix(end + 1);
+  }
+}
+
+ConsoleCells::ConsoleCells(void* out, ConsoleModes* modes) : out_(out), modes_(modes) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  have_looks_ = GetConsoleScreenBufferInfo(out_, &info) != 0;
+  own_attributes_ = have_looks_ ? info.wAttributes : kLightGreyOnBlack;
+  CONSOLE_CURSOR_INFO cursor;
+  if (GetConsoleCursorInfo(out_, &cursor)) {
+    own_cursor_visible_ = cursor.bVisible != 0;
+    own_cursor_size_ = cursor.dwSize;
+  }
+}
+
+// The window's top-left is where the screen goes: the buffer may be larger than the
+// window, and scrolled.
+void ConsoleCells::Draw(const ScreenModel& screen, CellsDraw what) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(out_, &info)) return;
+  const int left = info.srWindow.Left;
+  const int top = info.srWindow.Top;
+  if (what == CellsDraw::kLeave || what == CellsDraw::kLeaveAfterClosingNote) {
+    if (modes_ != nullptr) modes_->SetCellsWayOut(0, -1, false);  // this is the way out
+    Leave(screen, what, left, top);
+    return;
+  }
+  // Before the first clear the console still shows what others drew.
+  if (screen.cleared()) {
+    DrawCells(screen, what == CellsDraw::kWhole, left, top);
+    ShowCursor(screen, left, top);
+    TellWayOut(screen, left, top);
+  }
+  if (screen.bell_pending()) {
+    // Processed output sounds a BEL and moves nothing.
+    DWORD written = 0;
+    WriteConsoleW(out_, L"\a", 1, &written, nullptr);
+  }
+}
+
+void ConsoleCells::DrawCells(const ScreenModel& screen, bool whole, int left, int top) {
+  Cells cells;
+  Fill(screen, cells);
+  whole = whole || !drawn_ || left != shown_left_ || top != shown_top_;
+  int first = 0;
+  int last = 0;
+  for (int row = 1; row <= kRows; ++row) {
+    const auto begin = static_cast<std::size_t>((row - 1) * kCols);
+    const bool changed = whole || !std::equal(cells.begin() + begin, cells.begin() + begin + kCols,
+                                              shown_.begin() + begin);
+    if (!changed) continue;
+    if (first == 0) first = row;
+    last = row;
+  }
+  if (first != 0) WriteRows(cells, first, last, left, top);
+  shown_ = cells;
+  drawn_ = true;
+  shown_left_ = left;
+  shown_top_ = top;
+}
+
+void ConsoleCells::Fill(const ScreenModel& screen, Cells& cells) {
+  for (int row = 1; row <= kRows; ++row) {
+    for (int col = 1; col <= kCols; ++col) {
+      cells[static_cast<std::size_t>((row - 1) * kCols + col - 1)] = CellFor(screen, screen.At(row, col));
+    }
+  }
+}
+
+// Cleared cells are light grey on black, as the clears of every other console are.
+ConsoleCells::Cell ConsoleCells::CellFor(const ScreenModel& screen, const ScreenModel::Cell& cell) {
+  using Part = ScreenModel::Part;
+  if (cell.part == Part::kEmpty) return {L' ', kLightGreyOnBlack};
+  const WORD attributes = ConsoleAttributes(screen.Selection(cell.selection));
+  switch (cell.part) {
+    case Part::kLeft:
+      return {CharacterFor(cell.code), static_cast<WORD>(attributes | COMMON_LVB_LEADING_BYTE)};
+    case Part::kRight:
+      return {CharacterFor(cell.code), static_cast<WORD>(attributes | COMMON_LVB_TRAILING_BYTE)};
+    case Part::kLoneLeft:
+    case Part::kLoneRight: {
+      const char stand_in = StandInFor(cell.code);
+      return {stand_in != 0 ? static_cast<wchar_t>(stand_in) : L' ', attributes};
+    }
+    default:
+      return {CharacterFor(cell.code), attributes};
+  }
+}
+
+// A control byte never gets here as a character the console could act on: the
+// cell API shows every code as a glyph, and codes below the space are "?".
+wchar_t ConsoleCells::CharacterFor(std::uint16_t code) {
+  const auto found = characters_.find(code);
+  if (found != characters_.end()) return found->second;
+  const std::uint16_t drawn = CodeToDraw(code);
+  const bool pair = drawn > 0xFF;
+  const char bytes[2] = {static_cast<char>(pair ? drawn >> 8 : drawn), static_cast<char>(drawn & 0xFF)};
+  wchar_t wide[2] = {};
+  const int got = MultiByteToWideChar(kShiftJis, MB_ERR_INVALID_CHARS, pair ? bytes : bytes + 1, pair ? 2 : 1, wide, 2);
+  wchar_t character = pair ? kUnknownDouble : kUnknownSingle;
+  if (got == 1 && wide[0] >= L' ' && wide[0] != L'\x7f') character = wide[0];
+  characters_.emplace(code, character);
+  return character;
+}
+
+void ConsoleCells::WriteRows(const Cells& cells, int first, int last, int left, int top) {
+  static_assert(sizeof(CHAR_INFO) == 4);
+  std::array<CHAR_INFO, kRows * kCols> buffer;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    buffer[i].Char.UnicodeChar = cells[i].ch;
+    buffer[i].Attributes = cells[i].attributes;
+  }
+  const COORD from = At(left, top, first, 1);
+  const COORD to = At(left, top, last, kCols);
+  SMALL_RECT region{from.X, from.Y, to.X, to.Y};
+  WriteConsoleOutputW(out_, buffer.data(), COORD{kCols, kRows}, COORD{0, static_cast<SHORT>(first - 1)}, &region);
+}
+
+void ConsoleCells::ShowCursor(const ScreenModel& screen, int left, int top) {
+  const int hidden = screen.cursor_hidden() ? 1 : 0;
+  if (hidden != cursor_hidden_) {
+    const CONSOLE_CURSOR_INFO cursor{own_cursor_size_, hidden == 0};
+    SetConsoleCursorInfo(out_, &cursor);
+    cursor_hidden_ = hidden;
+  }
+  // Past the last column (autowrap off) the cursor stays in it.
+  const CellPos at = screen.cursor();
+  SetConsoleCursorPosition(out_, At(left, top, std::clamp(at.row, 1, kRows), std::clamp(at.col, 1, kCols)));
+}
+
+// The line below everything drawn, for a break (see Leave).
+void ConsoleCells::TellWayOut(const ScreenModel& screen, int left, int top) {
+  if (modes_ == nullptr) return;
+  const WayOut way_out = WayOutFor(screen, left, top);
+  modes_->SetCellsWayOut(way_out.at.X, way_out.at.Y, way_out.below);
+}
+
+// As the way out with escape sequences: the cursor at column 1 of the line below
+// everything drawn (scrolling if that was the last), unless the closing note keeps
+// it; then the console's own colours, also for the rest of the window below it.
+void ConsoleCells::Leave(const ScreenModel& screen, CellsDraw what, int left, int top) {
+  if (have_looks_) SetConsoleTextAttribute(out_, own_attributes_);
+  if (cursor_hidden_ >= 0) {
+    const CONSOLE_CURSOR_INFO cursor{own_cursor_size_, own_cursor_visible_};
+    SetConsoleCursorInfo(out_, &cursor);
+  }
+  if (!drawn_) return;  // nothing of the program's is on the console
+  if (what == CellsDraw::kLeave) {
+    const WayOut way_out = WayOutFor(screen, left, top);
+    SetConsoleCursorPosition(out_, way_out.at);
+    DWORD written = 0;
+    if (way_out.below) WriteConsoleW(out_, L"\r\n", 2, &written, nullptr);
+  }
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(out_, &info)) return;
+  const COORD from = info.dwCursorPosition;
+  const int window_end = (info.srWindow.Bottom - from.Y) * info.dwSize.X + (info.dwSize.X - from.X);
+  if (window_end <= 0) return;
+  const auto count = static_cast<DWORD>(window_end);
+  DWORD filled = 0;
+  FillConsoleOutputCharacterW(out_, L' ', count, from, &filled);
+  FillConsoleOutputAttribute(out_, own_attributes_, count, from, &filled);
+}
+
+}  // namespace terminal
