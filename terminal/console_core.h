@@ -40,6 +40,9 @@ class ConsoleCore : public screen::Console {
   // How many writes have reached the platform.
   std::size_t writes() const { return writes_; }
 
+  // What the screen holds, for a platform that also shows the screen as text.
+  const ScreenModel& screen_model() const { return output_.model(); }
+
  private:
   // Events acted on, then what is gathered is sent.
   void Show();
