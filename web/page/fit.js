@@ -18,7 +18,7 @@ export function makeFitter(screenBox, fontFamily, columns, rows) {
     const m = context.measureText('W');
     const height = (m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) || 117;
     const size = 100 * Math.min(room.width / (columns * m.width), room.height / (rows * height));
-    return Number.isFinite(size) && size > 0 ? size : MIN_GRID_FONT_PX;
+    return Number.isFinite(size) ? Math.max(0, size) : 0;  // no room at all: the reading view leads
   }
   function chooseLayout() {
     root.classList.remove(READING_CLASS);

@@ -137,7 +137,7 @@ import { Terminal } from './xterm.js';
 
   function openTerminal() {
     terminal.open(screenBox);
-    terminal.element.querySelector('.xterm-screen').setAttribute('aria-hidden', 'true');
+    terminal.element.querySelector('.xterm-rows').setAttribute('aria-hidden', 'true');  // the reading view reads it out
     terminal.textarea.setAttribute('aria-label', 'キー入力（画面の文章は画面の下にあります）');
     addBlinkLayer(terminal, THEME, COLUMNS, ROWS);
     fitter.attach(terminal);

@@ -103,7 +103,8 @@ function watchPage(width) {
 }
 
 // A fresh page on the site, its terminal in the given width mode ('narrow' or 'wide').
-export async function openPage(session, width, context = session.browser) {
+// `before` is one more script to run ahead of the page's own.
+export async function openPage(session, width, context = session.browser, before = null) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -112,6 +113,7 @@ export async function openPage(session, width, context = session.browser) {
   });
   await page.setViewport({ width: 1024, height: 768 });
   await page.evaluateOnNewDocument(watchPage, width);
+  if (before) await page.evaluateOnNewDocument(before);
   await page.goto(session.url);
   page.soramineErrors = errors;
   return page;
