@@ -228,11 +228,14 @@ export function visitorSuite(engine) {
       await page.keyboard.up('Control');
       await sleep(300);
       assert.equal((await snapshot(page)).watch.bells, 1, 'Ctrl+V reached the program');
-      await page.evaluate(() => {
+      // firefox-esr leaves a made-up paste event's data out; its paste goes to the same place.
+      await page.evaluate((engineName) => {
+        const input = window.soramine.terminal.textarea;
+        if (engineName === 'firefox') return window.soramine.terminal.paste('\r');
         const data = new DataTransfer();
         data.setData('text/plain', '\r');
-        window.soramine.terminal.textarea.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-      });
+        return input.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      }, engine);
       await settled(page, menuShown, 'the menu after a pasted Enter');
       await page.close();
     });
@@ -367,6 +370,22 @@ export function visitorSuite(engine) {
         await context.close();
       }
     });
+
+    test('chromium: an input method\'s commit through the browser selects the preface; the page is installable',
+      { skip: engine !== 'chromium' && 'the DevTools protocol is chromium\'s' }, async () => {
+        const page = await openPage(session, 'narrow');
+        await settled(page, menuShown, 'the main menu');
+        const devtools = await page.createCDPSession();
+        await page.focus('.xterm-helper-textarea');
+        await devtools.send('Input.imeSetComposition', { text: '１', selectionStart: 1, selectionEnd: 1 });
+        await sleep(300);
+        assert.ok(menuShown(await snapshot(page)), 'nothing sent while composing');
+        await devtools.send('Input.insertText', { text: '１' });
+        await settled(page, (s) => textAt(s, 22, 21, prefaceHint), 'the preface after a committed １');
+        const { installabilityErrors } = await devtools.send('Page.getInstallabilityErrors');
+        assert.deepEqual(installabilityErrors, []);
+        await page.close();
+      });
 
     test('after one visit the page works with the server stopped', async () => {
       const own = await serve(SITE_DIR);
