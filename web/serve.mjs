@@ -1,6 +1,6 @@
 // Serves the built site from its folder on the loopback address, as a good static
 // host would: files only, with the types browsers need (application/wasm), gzip
-// for text when the browser takes it, and validators (ETag, Last-Modified) so that
+// or brotli for text when the browser takes it, and validators (ETag, Last-Modified) so that
 // a repeat visit gets 304 for every file that has not changed.
 //   node web/serve.mjs DIR [PORT]
 import { createHash } from 'node:crypto';
@@ -8,7 +8,7 @@ import { readFile, stat } from 'node:fs/promises';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { gzipSync } from 'node:zlib';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -33,6 +33,8 @@ async function load(file, info) {
     size: info.size,
     bytes,
     gzip: PACKED_ALREADY.has(path.extname(file)) ? null : gzipSync(bytes, { level: 9 }),
+    br: PACKED_ALREADY.has(path.extname(file)) ? null
+      : brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } }),
     etag: `"${createHash('sha256').update(bytes).digest('base64url').slice(0, 22)}"`,
     modified: new Date(Math.floor(info.mtimeMs / 1000) * 1000).toUTCString(),
   };
@@ -60,9 +62,10 @@ async function answerFile(request, response, file) {
     response.writeHead(304, headers);
     return response.end();
   }
-  const gzip = entry.gzip && /\bgzip\b/.test(request.headers['accept-encoding'] || '');
-  const body = gzip ? entry.gzip : entry.bytes;
-  if (gzip) headers['Content-Encoding'] = 'gzip';
+  const accepted = request.headers['accept-encoding'] || '';
+  const encoding = entry.br && /\bbr\b/.test(accepted) ? 'br' : entry.gzip && /\bgzip\b/.test(accepted) ? 'gzip' : null;
+  const body = encoding ? entry[encoding] : entry.bytes;
+  if (encoding) headers['Content-Encoding'] = encoding;
   headers['Content-Length'] = body.length;
   response.writeHead(200, headers);
   response.end(request.method === 'HEAD' ? undefined : body);

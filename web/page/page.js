@@ -143,14 +143,23 @@ import { Terminal } from './xterm.js';
     fitter.attach(terminal);
     terminal.focus();
   }
-  // The grid opens once the page's font is there (its cells are measured in it), or without it.
-  const fontReady = document.fonts
-    ? Promise.race([document.fonts.load('16px "Soramine Gothic"', 'ソ'),
-      new Promise((resolve) => setTimeout(() => resolve([]), FONT_FAILS_AFTER_MS))])
-    : Promise.resolve([{}]);
-  fontReady.then((faces) => {
-    if (faces.length === 0) window.soramineFailed('soramine-gothic.woff2');
-  }, () => window.soramineFailed('soramine-gothic.woff2')).finally(openTerminal);
+  const fontWasThere = document.fonts ? document.fonts.check('16px "Soramine Gothic"', 'ソ') : true;
+  openTerminal();
+  // The page's font (preloaded by index.html) usually comes before the program's
+  // first screen; should it come later, the grid measures its cells again in it.
+  const fontTimer = setTimeout(() => window.soramineFailed('soramine-gothic.woff2'), FONT_FAILS_AFTER_MS);
+  const fontArrived = (faces) => {
+    clearTimeout(fontTimer);
+    if (faces.length === 0) return window.soramineFailed('soramine-gothic.woff2');
+    if (fontWasThere) return;
+    terminal.options.fontFamily = `${FONT_FAMILY}, monospace`;  // a new value: xterm.js measures again
+    fitter.fit();
+  };
+  if (document.fonts) {
+    document.fonts.load('16px "Soramine Gothic"', 'ソ').then(fontArrived, () => fontArrived([]));
+  } else {
+    clearTimeout(fontTimer);
+  }
 
   window.soramine = { terminal, reading, keyFor: (key) => (key === ENTER ? 'Enter' : key) };
   if (typeof createSoramine !== 'function') {

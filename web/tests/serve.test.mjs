@@ -23,8 +23,8 @@ after(() => {
 
 const get = (file, headers = {}) => fetch(new URL(file, site.url), { headers });
 
-test('text goes gzip to a browser that takes it, plain to one that does not', async () => {
-  for (const [accept, encoding] of [['gzip, deflate, br', 'gzip'], ['identity', null]]) {
+test('text goes brotli or gzip to a browser that takes it, plain to one that does not', async () => {
+  for (const [accept, encoding] of [['gzip, deflate, br', 'br'], ['gzip, deflate', 'gzip'], ['identity', null]]) {
     const response = await fetch(new URL('index.html', site.url), { headers: { 'Accept-Encoding': accept } });
     assert.equal(response.status, 200);
     assert.equal(response.headers.get('content-encoding'), encoding, accept);
