@@ -66,7 +66,8 @@ function watch(marks) {
   new PerformanceObserver((list) => {
     for (const entry of list.getEntries()) if (entry.name === 'first-contentful-paint') seen.loadingPainted = entry.startTime;
   }).observe({ type: 'paint', buffered: true });
-  document.addEventListener('DOMContentLoaded', () => {
+  document.addEventListener('readystatechange', () => {
+    if (document.readyState !== 'interactive') return;  // parsed, its scripts not yet run
     new MutationObserver(() => { seen.readingAt = performance.now(); })
       .observe(document.getElementById('reading-live'), { childList: true, subtree: true });
   });

@@ -90,10 +90,12 @@ async function axeViolations(page) {
   });
 }
 
-// Live-region changes of the reading view, counted from the page's start.
+// Live-region changes of the reading view, counted from the page's start (the
+// document is parsed, its scripts not yet run).
 function countAnnouncements() {
   window.soramineAnnouncements = 0;
-  document.addEventListener('DOMContentLoaded', () => {
+  document.addEventListener('readystatechange', () => {
+    if (document.readyState !== 'interactive') return;
     new MutationObserver(() => window.soramineAnnouncements++)
       .observe(document.getElementById('reading-live'), { childList: true, subtree: true, characterData: true });
   });
