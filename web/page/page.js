@@ -6,7 +6,7 @@
 import { addBlinkLayer } from './blink.js';
 import { makeBell } from './bell.js';
 import { makeFitter } from './fit.js';
-import { ENTER, RESTART_KEYS, halfWidthKeys, keysFor, showKeys } from './keys.js';
+import { RESTART_KEYS, halfWidthKeys, keysFor, showKeys } from './keys.js';
 import { makeReadingView } from './reading.js';
 import { Terminal } from './xterm.js';
 
@@ -161,7 +161,7 @@ import { Terminal } from './xterm.js';
     clearTimeout(fontTimer);
   }
 
-  window.soramine = { terminal, reading, keyFor: (key) => (key === ENTER ? 'Enter' : key) };
+  window.soramine = { terminal, reading };
   if (typeof createSoramine !== 'function') {
     window.soramineFailed('soramine.js');
   } else {
