@@ -1,8 +1,10 @@
 // Program entry in a browser page: the screens on the page's terminal. A page is
 // not closed by its program, so after the closing note the note stays, the page
 // says how to start again, and Enter starts the program again from its first screen.
+// The page also learns which screen runs (for its keys) and reads the screen as text.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/screen_map.h"
 #include "content/content_tables.h"
@@ -27,11 +29,15 @@ int main() {
   terminal::WebPlatform page;
   for (;;) {
     std::string restore;  // what undoes the modes the screens changed, as any terminal gets back at the end
-    terminal::ConsoleCore console(std::make_unique<terminal::WebPlatform>(), terminal::TerminalEncoding::kUtf8,
-                                  terminal::kPaceStep, [&restore](std::string_view bytes) { restore = bytes; });
+    auto platform = std::make_unique<terminal::WebPlatform>();
+    terminal::WebPlatform& screen_page = *platform;
+    terminal::ConsoleCore console(std::move(platform), terminal::TerminalEncoding::kUtf8, terminal::kPaceStep,
+                                  [&restore](std::string_view bytes) { restore = bytes; });
     console.SetSizeNoticeText(content::size_notice);
+    screen_page.Follow(&console.screen_model());
     screen::Session session{console};
-    app::RunProgram(session, [&console] { console.Finish(); });
+    app::RunProgram(session, [&console] { console.Finish(); },
+                    [](app::ScreenId id) { terminal::ShowScreen(static_cast<int>(id)); });
     page.WriteAll(restore);
     terminal::ShowEnded(true);
     WaitForEnter(page);

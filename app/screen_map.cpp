@@ -44,16 +44,19 @@ ScreenFunction ScreenFor(ScreenId id) {
   return index < kScreens.size() ? kScreens[index].function : nullptr;
 }
 
-int RunScreens(Session& session, ScreenId first) {
-  for (ScreenId current = first; current != ScreenId::kEndProgram;) current = ScreenFor(current)(session);
+int RunScreens(Session& session, ScreenId first, const ScreenStarted& started) {
+  for (ScreenId current = first; current != ScreenId::kEndProgram;) {
+    if (started) started(current);
+    current = ScreenFor(current)(session);
+  }
   return 0;  // EndProgram: the exit status is always 0
 }
 
-int RunProgram(Session& session, const std::function<void()>& finish) {
+int RunProgram(Session& session, const std::function<void()>& finish, const ScreenStarted& started) {
   int status = 0;
   try {
     try {
-      status = RunScreens(session);
+      status = RunScreens(session, ScreenId::kMainMenu, started);
     } catch (const screen::InputClosed&) {
       status = 0;
     }

@@ -44,7 +44,7 @@ class ConsoleCore : public screen::Console {
   void DrawCellsInstead(GatheredOutput::CellsSink draw) { output_.DrawCellsInstead(std::move(draw)); }
   // A terminal whose clears take its own default colours (TerminalEncoder::PaintClears).
   void PaintClears(bool paint) { output_.PaintClears(paint); }
-  // What the screen shows, cell by cell.
+  // What the screen holds, for a platform that also shows the screen as text.
   const ScreenModel& screen_model() const { return output_.model(); }
 
   // How many writes have reached the platform.

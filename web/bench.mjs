@@ -1,21 +1,29 @@
 // The page's figures for BENCHMARKS.md, in headless chromium on the loopback
 // address (run by scripts/bench after scripts/web):
-//   bytes of the site (wasm, JavaScript, CSS, HTML; plain and gzip -9)
+//   bytes of the site (every file the page loads, the font too; plain and gzip -9)
 //   navigation to the complete main menu, median of 20 first and 20 repeat visits
+//   the same with the CPU slowed six times, and on a 1.6 Mbps / 150 ms network:
+//     when the loading line is painted, when the menu is drawn
+//   a key to the reading view updated
 //   time per paced step of the preface, against 5 ms
 //   the result screen's draw: from the last answer's key to the drawn screen
 // Exit status 1 when a goal is missed.
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { gzipSync } from 'node:zlib';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
 import { SITE_DIR, contentLines, sleep, start } from './tests/browser.mjs';
 
-const GOALS = { menuMs: 300, paceError: 0.10, siteGzipBytes: 1024 * 1024 };
+const GOALS = { menuMs: 300, paceError: 0.10, siteGzipBytes: 1024 * 1024, slowMenuMs: 2000 };
 const PACE_STEP_MS = 5;
 const NAVIGATIONS = 20;
 const PACE_RUNS = 5;
 const RESULT_RUNS = 3;
+const SLOW_RUNS = 5;
+const READING_RUNS = 10;
+// The slow network of a phone far from its mast: 1.6 Mbps down, 750 kbps up, 150 ms.
+const SLOW_NETWORK = { download: 1.6e6 / 8, upload: 750e3 / 8, latency: 150 };
+const CPU_SLOWDOWN = 6;
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -25,10 +33,12 @@ const median = (values) => {
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 
 function siteBytes() {
-  const kinds = { wasm: /\.wasm$/, JavaScript: /\.js$/, CSS: /\.css$/, HTML: /\.html$/ };
+  const kinds = { wasm: /\.wasm$/, JavaScript: /\.js$/, CSS: /\.css$/, HTML: /\.html$/, font: /\.woff2$/,
+    icons: /\.png$/, manifest: /\.webmanifest$/ };
   const rows = {};
   let plain = 0;
   let gzip = 0;
+  let brotli = 0;
   for (const name of readdirSync(SITE_DIR)) {
     const kind = Object.keys(kinds).find((k) => kinds[k].test(name));
     if (!kind) continue;  // the licence text is not loaded by the page
@@ -40,16 +50,27 @@ function siteBytes() {
     rows[kind].files.push(name);
     plain += bytes.length;
     gzip += packed;
+    brotli += kind === 'font' || kind === 'icons' ? bytes.length
+      : brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
   }
-  return { rows, plain, gzip };
+  return { rows, plain, gzip, brotli };
 }
 
 // Runs in the page before its script: timestamps of writes, of renders that show
 // given texts, and of key presses.
 function watch(marks) {
-  const seen = { writes: [], marks: {}, keyAt: 0 };
+  const seen = { writes: [], marks: {}, keyAt: 0, loadingPainted: 0, readingAt: 0 };
   window.soramineBench = seen;
   document.addEventListener('keydown', () => { seen.keyAt = performance.now(); }, true);
+  // The first paint shows the loading line; the reading view's changes are timed.
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) if (entry.name === 'first-contentful-paint') seen.loadingPainted = entry.startTime;
+  }).observe({ type: 'paint', buffered: true });
+  document.addEventListener('readystatechange', () => {
+    if (document.readyState !== 'interactive') return;  // parsed, its scripts not yet run
+    new MutationObserver(() => { seen.readingAt = performance.now(); })
+      .observe(document.getElementById('reading-live'), { childList: true, subtree: true });
+  });
   let soramine;
   Object.defineProperty(window, 'soramine', {
     configurable: true,
@@ -72,9 +93,10 @@ function watch(marks) {
   });
 }
 
-async function openWatched(context, url, marks) {
+async function openWatched(context, url, marks, prepare = async () => {}) {
   const page = await context.newPage();
   await page.setViewport({ width: 1024, height: 768 });
+  await prepare(page);
   await page.evaluateOnNewDocument(watch, marks);
   await page.goto(url);
   return page;
@@ -122,6 +144,44 @@ async function navigationTimes(session) {
   }
   await kept.close();
   return { first, repeat };
+}
+
+// First and repeat visits under a slowed CPU or network: when the loading line is
+// painted and when the menu is drawn.
+async function slowVisits(session, prepare) {
+  const rows = { first: [], repeat: [] };
+  const kept = await session.browser.createBrowserContext();
+  await (await openWatched(kept, session.url, MENU, prepare)).close();
+  for (let i = 0; i < SLOW_RUNS; i++) {
+    for (const [context, times] of [[await session.browser.createBrowserContext(), rows.first], [kept, rows.repeat]]) {
+      const page = await openWatched(context, session.url, MENU, prepare);
+      const seen = await until(page, (s) => s.marks.menu, 'the main menu');
+      times.push({ loading: seen.loadingPainted, menu: seen.marks.menu });
+      await page.close();
+      if (context !== kept) await context.close();
+    }
+  }
+  await kept.close();
+  return rows;
+}
+
+// From a key to the reading view holding the next screen: 3 (the glossary, drawn
+// at once) and z back to the menu.
+async function readingUpdates(session) {
+  const times = [];
+  const page = await openWatched(session.browser, session.url, { ...MENU, glossary: [24, 'z'] });
+  await until(page, (s) => s.marks.menu, 'the main menu');
+  for (let i = 0; i < READING_RUNS; i++) {
+    for (const key of ['3', 'z']) {
+      await quiet(page);
+      await page.evaluate(() => { window.soramineBench.readingAt = 0; });
+      await page.keyboard.type(key);
+      const seen = await until(page, (s) => s.readingAt > s.keyAt, 'the reading view');
+      times.push(seen.readingAt - seen.keyAt);
+    }
+  }
+  await page.close();
+  return times;
 }
 
 async function paceRuns(session) {
@@ -174,6 +234,7 @@ try {
     console.log(`${kind.padEnd(10)} ${kib(row.plain).padStart(10)} plain ${kib(row.gzip).padStart(10)} gzip -9   (${row.files.join(', ')})`);
   }
   console.log(`${'total'.padEnd(10)} ${kib(bytes.plain).padStart(10)} plain ${kib(bytes.gzip).padStart(10)} gzip -9   goal <= ${kib(GOALS.siteGzipBytes)} gzip`);
+  console.log(`as scripts/web --serve sends it to a browser that takes brotli: ${kib(bytes.brotli)}`);
   if (bytes.gzip > GOALS.siteGzipBytes) missed.push('site size');
 
   console.log(`\n== the page: navigation to the complete main menu (${NAVIGATIONS} first and ${NAVIGATIONS} repeat visits) ==`);
@@ -184,6 +245,25 @@ try {
   console.log(`repeat visit: ${spread(navigations.repeat)}`);
   console.log(`load average: ${readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);
   if (menu > GOALS.menuMs) missed.push('main menu time');
+
+  const slow = [
+    ['CPU slowed 6x', async (page) => page.emulateCPUThrottling(CPU_SLOWDOWN)],
+    ['1.6 Mbps / 150 ms', async (page) => page.emulateNetworkConditions(SLOW_NETWORK)],
+  ];
+  for (const [name, prepare] of slow) {
+    console.log(`\n== the page: ${name} (${SLOW_RUNS} first and ${SLOW_RUNS} repeat visits) ==`);
+    const rows = await slowVisits(session, prepare);
+    for (const [visit, times] of Object.entries(rows)) {
+      const loading = median(times.map((t) => t.loading));
+      const drawn = median(times.map((t) => t.menu));
+      console.log(`${visit.padEnd(6)} loading line painted: median ${loading.toFixed(0)} ms; main menu drawn: ${spread(times.map((t) => t.menu))}`);
+      if (name.startsWith('1.6') && drawn > GOALS.slowMenuMs) missed.push(`menu on the slow network (${visit})`);
+    }
+  }
+
+  console.log(`\n== the page: a key to the reading view updated (${READING_RUNS} x 3 and z) ==`);
+  const reading = await readingUpdates(session);
+  console.log(`median ${median(reading).toFixed(1)} ms (min ${Math.min(...reading).toFixed(1)}, max ${Math.max(...reading).toFixed(1)})`);
 
   console.log(`\n== the page: paced steps of the preface (${PACE_RUNS} prefaces) ==`);
   const pace = await paceRuns(session);

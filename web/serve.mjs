@@ -1,11 +1,14 @@
-// Serves the built site from its folder on the loopback address, as any static
-// host would: files only, with the types browsers need (application/wasm).
+// Serves the built site from its folder on the loopback address, as a good static
+// host would: files only, with the types browsers need (application/wasm), gzip
+// or brotli for text when the browser takes it, and validators (ETag, Last-Modified) so that
+// a repeat visit gets 304 for every file that has not changed.
 //   node web/serve.mjs DIR [PORT]
-import { createReadStream } from 'node:fs';
-import { stat } from 'node:fs/promises';
+import { createHash } from 'node:crypto';
+import { readFile, stat } from 'node:fs/promises';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -14,7 +17,59 @@ const TYPES = {
   '.wasm': 'application/wasm',
   '.txt': 'text/plain; charset=utf-8',
   '.png': 'image/png',
+  '.woff2': 'font/woff2',
+  '.webmanifest': 'application/manifest+json; charset=utf-8',
 };
+const PACKED_ALREADY = new Set(['.png', '.woff2']);
+
+// A file's bytes, its gzip and its validators, kept while the file is unchanged.
+const files = new Map();
+async function load(file, info) {
+  const kept = files.get(file);
+  if (kept && kept.mtimeMs === info.mtimeMs && kept.size === info.size) return kept;
+  const bytes = await readFile(file);
+  const entry = {
+    mtimeMs: info.mtimeMs,
+    size: info.size,
+    bytes,
+    gzip: PACKED_ALREADY.has(path.extname(file)) ? null : gzipSync(bytes, { level: 9 }),
+    br: PACKED_ALREADY.has(path.extname(file)) ? null
+      : brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } }),
+    etag: `"${createHash('sha256').update(bytes).digest('base64url').slice(0, 22)}"`,
+    modified: new Date(Math.floor(info.mtimeMs / 1000) * 1000).toUTCString(),
+  };
+  files.set(file, entry);
+  return entry;
+}
+
+function unchanged(request, entry) {
+  const tags = request.headers['if-none-match'];
+  if (tags) return tags.split(',').some((tag) => tag.trim().replace(/^W\//, '') === entry.etag);
+  const since = request.headers['if-modified-since'];
+  return Boolean(since) && Date.parse(since) >= Date.parse(entry.modified);
+}
+
+async function answerFile(request, response, file) {
+  const entry = await load(file, await stat(file));
+  const headers = {
+    'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+    'Cache-Control': 'no-cache',  // kept, and asked about again on every visit
+    ETag: entry.etag,
+    'Last-Modified': entry.modified,
+    Vary: 'Accept-Encoding',
+  };
+  if (unchanged(request, entry)) {
+    response.writeHead(304, headers);
+    return response.end();
+  }
+  const accepted = request.headers['accept-encoding'] || '';
+  const encoding = entry.br && /\bbr\b/.test(accepted) ? 'br' : entry.gzip && /\bgzip\b/.test(accepted) ? 'gzip' : null;
+  const body = encoding ? entry[encoding] : entry.bytes;
+  if (encoding) headers['Content-Encoding'] = encoding;
+  headers['Content-Length'] = body.length;
+  response.writeHead(200, headers);
+  response.end(request.method === 'HEAD' ? undefined : body);
+}
 
 // Resolves to {server, url} once listening; port 0 picks a free one.
 export function serve(root, port = 0, host = '127.0.0.1') {
@@ -25,14 +80,7 @@ export function serve(root, port = 0, host = '127.0.0.1') {
     if (file !== base && !file.startsWith(base + path.sep)) return answer(response, 403);
     try {
       if ((await stat(file)).isDirectory()) file = path.join(file, 'index.html');
-      const info = await stat(file);
-      response.writeHead(200, {
-        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': info.size,
-        'Cache-Control': 'no-cache',
-      });
-      if (request.method === 'HEAD') return response.end();
-      createReadStream(file).pipe(response);
+      await answerFile(request, response, file);
     } catch {
       answer(response, 404);
     }

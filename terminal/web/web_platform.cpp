@@ -3,6 +3,9 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <utility>
+
+#include "terminal/web/reading_text.h"
 
 // The page's side of these calls is the host object page.js passes in.
 EM_JS(void, soramine_write, (const char* data, int size), {
@@ -20,12 +23,28 @@ EM_ASYNC_JS(int, soramine_wait, (double limit_ms), {
   return (await Module.soramineHost.waitForInput(limit_ms)) ? 1 : 0;
 });
 
+EM_JS(void, soramine_reading, (const char* text, int size), {
+  Module.soramineHost.reading(UTF8ToString(text, size));
+});
+
+EM_JS(void, soramine_screen, (int id), { Module.soramineHost.screen(id); });
+
 EM_JS(void, soramine_ended, (int ended), { Module.soramineHost.ended(ended !== 0); });
 
 namespace terminal {
 
 void WebPlatform::WriteAll(std::string_view bytes) {
-  if (!bytes.empty()) soramine_write(bytes.data(), static_cast<int>(bytes.size()));
+  if (bytes.empty()) return;
+  soramine_write(bytes.data(), static_cast<int>(bytes.size()));
+  SendReadingText();
+}
+
+void WebPlatform::SendReadingText() {
+  if (model_ == nullptr) return;
+  std::string text = ReadingText(*model_);
+  if (text == reading_sent_) return;  // a paced step inside a character, or a redraw of the same screen
+  soramine_reading(text.data(), static_cast<int>(text.size()));
+  reading_sent_ = std::move(text);
 }
 
 bool WebPlatform::ReadInput(std::string& bytes) {
@@ -49,5 +68,7 @@ void WebPlatform::SleepUntil(std::chrono::steady_clock::time_point deadline) {
 }
 
 void ShowEnded(bool ended) { soramine_ended(ended ? 1 : 0); }
+
+void ShowScreen(int id) { soramine_screen(id); }
 
 }  // namespace terminal

@@ -1,6 +1,6 @@
 // Writing, reading, waiting and sleeping in a browser page: output goes to the
-// page's xterm.js terminal, typed and on-screen keys come from it (web/page/page.js
-// holds them until they are asked for).
+// page's xterm.js terminal and, as text, to its reading view; typed and on-screen
+// keys come from it (web/page/page.js holds them until they are asked for).
 //
 // The waits use Asyncify. The screens are straight-line code that blocks in key
 // reads and paced steps; under Asyncify those calls unwind to the browser's event
@@ -12,7 +12,10 @@
 // beside a 5 ms step.
 #pragma once
 
+#include <string>
+
 #include "terminal/console_platform.h"
+#include "terminal/screen_model.h"
 
 namespace terminal {
 
@@ -22,10 +25,23 @@ class WebPlatform : public ConsolePlatform {
   bool ReadInput(std::string& bytes) override;
   bool WaitForInput(std::chrono::nanoseconds limit) override;
   void SleepUntil(std::chrono::steady_clock::time_point deadline) override;
+
+  // The screen whose text goes to the page's reading view after each write.
+  void Follow(const ScreenModel* model) { model_ = model; }
+
+ private:
+  void SendReadingText();
+
+  const ScreenModel* model_ = nullptr;
+  std::string reading_sent_;
 };
 
 // Tells the page that the program has ended (it shows how to start again) or
 // has started again.
 void ShowEnded(bool ended);
+
+// Tells the page which screen has started (by its number), so that it shows that
+// screen's keys.
+void ShowScreen(int id);
 
 }  // namespace terminal

@@ -1,6 +1,7 @@
 // What the browser tests share: the built site served on the loopback address,
-// Debian's chromium driven headless by puppeteer-core, and the page's terminal
-// read back cell by cell through the xterm.js buffer API.
+// Debian's chromium or firefox-esr driven headless by puppeteer-core (firefox
+// through WebDriver BiDi), and the page's terminal read back cell by cell through
+// the xterm.js buffer API.
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -14,21 +15,33 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const SOURCE_DIR = path.resolve(here, '../..');
 export const SITE_DIR = process.env.SORAMINE_SITE || path.join(SOURCE_DIR, 'build-web/site');
 export const CHROMIUM = process.env.SORAMINE_CHROMIUM || '/usr/bin/chromium';
+export const FIREFOX = process.env.SORAMINE_FIREFOX || '/usr/bin/firefox-esr';
+// The engines every page test runs in; SORAMINE_BROWSERS=chromium (or firefox) for one.
+export const ENGINES = (process.env.SORAMINE_BROWSERS || 'chromium firefox').split(/[\s,]+/).filter(Boolean);
 
 export const COLOURS = { red: 1, green: 2, yellow: 3, blue: 4, cyan: 6, white: 7 };
 export const DEFAULT = -1;  // a cell in the terminal's own colour
 export const ANY = 'any';  // a look property a check leaves open
 
-// The site and a browser for one test file; close() ends both.
-export async function start() {
-  const { server, url } = await serve(SITE_DIR);
-  const profile = mkdtempSync(path.join(tmpdir(), 'soramine-chromium-'));
+function launch(engine, profile) {
+  if (engine === 'firefox') {
+    return puppeteer.launch({ browser: 'firefox', executablePath: FIREFOX, userDataDir: profile, headless: true });
+  }
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
+    '--disable-component-update', '--disable-sync', '--disable-quic'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // chromium's sandbox refuses root
-  const browser = await puppeteer.launch({ executablePath: CHROMIUM, userDataDir: profile, args });
+  return puppeteer.launch({ executablePath: CHROMIUM, userDataDir: profile, args });
+}
+
+// The site and a browser ('chromium' or 'firefox') for one test file; close() ends both.
+export async function start(engine = 'chromium') {
+  const { server, url } = await serve(SITE_DIR);
+  const profile = mkdtempSync(path.join(tmpdir(), `soramine-${engine}-`));
+  const browser = await launch(engine, profile);
   return {
     url,
+    server,
+    engine,
     browser,
     async close() {
       await browser.close();
@@ -43,7 +56,7 @@ export async function start() {
 // East Asian Ambiguous characters two columns wide, as Japanese users often set
 // their terminals; xterm.js itself draws them narrow.
 function watchPage(width) {
-  const watch = { bells: 0, flashes: 0, writes: [], clears: 0 };
+  const watch = { bells: 0, marks: [], inverted: 0, writes: [], clears: 0 };
   window.soramineTest = watch;
   const wideProvider = {
     version: 'ambiguous-wide',
@@ -78,17 +91,21 @@ function watchPage(width) {
         watch.writes.push({ at: performance.now(), size: bytes.length });
         write(data, callback);
       };
-      const box = document.getElementById('screen');
+      // Each time the bell mark lights, and any filter or inversion over the screen.
+      const mark = document.getElementById('bell');
       new MutationObserver(() => {
-        if (box.classList.contains('flash')) watch.flashes++;
-      }).observe(box, { attributes: true, attributeFilter: ['class'] });
+        if (mark.classList.contains('on')) watch.marks.push(performance.now());
+        const look = getComputedStyle(terminal.element || document.getElementById('screen'));
+        if (look.filter !== 'none') watch.inverted++;
+      }).observe(mark, { attributes: true, attributeFilter: ['class'] });
     },
   });
 }
 
 // A fresh page on the site, its terminal in the given width mode ('narrow' or 'wide').
-export async function openPage(session, width) {
-  const page = await session.browser.newPage();
+// `before` is one more script to run ahead of the page's own.
+export async function openPage(session, width, context = session.browser, before = null) {
+  const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('console', (message) => {
@@ -96,6 +113,7 @@ export async function openPage(session, width) {
   });
   await page.setViewport({ width: 1024, height: 768 });
   await page.evaluateOnNewDocument(watchPage, width);
+  if (before) await page.evaluateOnNewDocument(before);
   await page.goto(session.url);
   page.soramineErrors = errors;
   return page;

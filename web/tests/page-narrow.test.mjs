@@ -1,4 +1,5 @@
-// The page as xterm.js draws it: East Asian Ambiguous characters one column wide.
+// The page in chromium as xterm.js draws it: East Asian Ambiguous characters one column wide.
+import { ENGINES } from './browser.mjs';
 import { pageSuite } from './suite.mjs';
 
-pageSuite('narrow');
+if (ENGINES.includes('chromium')) pageSuite('narrow');

@@ -147,11 +147,11 @@ const blinkingCells = (page) => page.evaluate(() => {
   }));
 });
 
-export function pageSuite(width) {
-  describe(`the page, ambiguous characters ${width}`, () => {
+export function pageSuite(width, engine = 'chromium') {
+  describe(`the page in ${engine}, ambiguous characters ${width}`, () => {
     let session;
     before(async () => {
-      session = await start();
+      session = await start(engine);
     });
     after(async () => {
       await session?.close();
@@ -173,13 +173,14 @@ export function pageSuite(width) {
       const painted = await page.evaluate(() => [...document.querySelectorAll('.xterm-rows span:not(.xterm-cursor)')]
         .map((span) => getComputedStyle(span).backgroundColor).filter((c) => c !== 'rgba(0, 0, 0, 0)'));
       assert.deepEqual(painted, []);
-      assert.ok(await page.evaluate(() => window.soramine.terminal.options.screenReaderMode));
+      assert.equal(await page.evaluate(() => window.soramine.terminal.options.screenReaderMode), false,
+        'the reading view speaks for the screen, not xterm.js');
       assert.deepEqual(await page.evaluate(() => [window.soramine.terminal.cols, window.soramine.terminal.rows]), [80, 25]);
       assert.deepEqual(page.soramineErrors, []);
       await page.close();
     });
 
-    test('a wrong key, an arrow key, Escape: one bell each, a flash, the menu again; Ctrl-C is the browser\'s', async () => {
+    test('a wrong key, an arrow key, Escape: one bell each, the bell mark, the menu again; Ctrl-C is the browser\'s', async () => {
       const page = await openPage(session, width);
       const first = await waitFor(page, menuShown, 'the main menu');
       await type(page, 'x');
@@ -188,7 +189,8 @@ export function pageSuite(width) {
       await sleep(150);
       shot = await snapshot(page);
       assert.equal(shot.watch.bells, 1);
-      assert.ok(shot.watch.flashes >= 1, 'the bell flashes the screen');
+      assert.ok(shot.watch.marks.length >= 1, 'the bell lights its mark');
+      assert.equal(shot.watch.inverted, 0, 'the screen is never inverted');
       expectMainMenu(shot);
       assert.ok(!textAt(shot, 18, 49, 'x'), 'the menu reads its key without echo');
 

@@ -1,0 +1,16 @@
+// The screen as text for a reader: what the screen model holds, the frames left
+// out, each run of blanks one space, and the rows of a paragraph joined. The page
+// shows it beside the grid (in the browser's own text size) and a screen reader
+// reads it.
+#pragma once
+
+#include <string>
+
+#include "terminal/screen_model.h"
+
+namespace terminal {
+
+// UTF-8 paragraphs, one a line ('\n' between them), top to bottom.
+std::string ReadingText(const ScreenModel& model);
+
+}  // namespace terminal

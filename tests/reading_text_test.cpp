@@ -1,0 +1,80 @@
+// The page's reading view: the screen model's cells as paragraphs of UTF-8 text.
+#include "terminal/web/reading_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include <string>
+
+#include "support/stream_encoding.h"
+#include "terminal/screen_model.h"
+
+namespace {
+
+// Shift_JIS pieces.
+const std::string kStar = "\x81\x99";    // ☆
+const std::string kPieceH = "\x86\xA2";  // the frames' horizontal piece
+const std::string kPieceV = "\x86\xA4";  // and vertical one
+const std::string kA = "\x82\xA0";       // あ
+const std::string kI = "\x82\xA2";       // い
+const std::string kBox = "\x84\x9F";     // ─ (box drawing)
+
+std::string At(int row, int col, const std::string& text) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H" + text;
+}
+
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// A frame as the screens draw it: star corners, horizontal pieces between, vertical pieces down both sides.
+std::string Frame(int row, int col, int height, int width) {
+  std::string out = At(row, col, kStar + Repeat(kPieceH, width - 2) + kStar);
+  for (int r = row + 1; r < row + height - 1; ++r) out += At(r, col, kPieceV) + At(r, col + 2 * width - 2, kPieceV);
+  return out + At(row + height - 1, col, kStar + Repeat(kPieceH, width - 2) + kStar);
+}
+
+struct Case {
+  const char* what;
+  std::string screen;
+  std::string text;
+};
+
+class ReadingTextTest : public testing::TestWithParam<Case> {};
+
+TEST_P(ReadingTextTest, ReadsTheScreen) {
+  terminal::ScreenModel model;
+  testing_support::ModelFeed(model).Write("\x1b[2J" + GetParam().screen);
+  EXPECT_EQ(terminal::ReadingText(model), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ReadingTextTest,
+    testing::Values(
+        Case{"an empty screen", "", ""},
+        Case{"the frame left out, its text kept", Frame(5, 5, 6, 10) + At(7, 9, "1  " + kA), "1 \xE3\x81\x82"},
+        Case{"a star that is no corner is kept", At(3, 3, kStar + " x"), "\xE2\x98\x86 x"},
+        Case{"a title over the top edge", Frame(1, 1, 4, 10) + At(1, 8, kA + " " + kI + " "),
+             "\xE3\x81\x82 \xE3\x81\x84"},
+        Case{"box drawing left out", At(2, 1, kBox + kBox + kA), "\xE3\x81\x82"},
+        Case{"runs of blanks one space", At(1, 1, "a     b"), "a b"},
+        Case{"Japanese rows joined without a space", At(3, 5, kA + kA) + At(4, 5, kI), "\xE3\x81\x82\xE3\x81\x82\xE3\x81\x84"},
+        Case{"Latin rows joined with one", At(3, 5, "ab") + At(4, 5, "cd"), "ab cd"},
+        Case{"a blank row ends a paragraph", At(3, 5, "ab") + At(5, 5, "cd"), "ab\ncd"},
+        Case{"a follow-on row joins, a new entry at the left does not",
+             At(1, 1, "PTC   ab") + At(2, 7, "cd") + At(3, 1, "ERCP  ef"), "PTC ab cd\nERCP ef"},
+        Case{"a vertical piece parts the row", Frame(2, 20, 4, 10) + At(3, 1, "left") + At(3, 24, "inside") +
+                                                   At(4, 1, "more") + At(4, 24, "again"),
+             "left more\ninside again"},
+        Case{"a rule under a heading stands alone", At(1, 5, "Title") + At(2, 5, "-----") + At(3, 5, "text"),
+             "Title\n-----\ntext"}),
+    [](const testing::TestParamInfo<Case>& param) {
+      std::string name;
+      for (const char* c = param.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name;
+    });
+
+}  // namespace

@@ -1,0 +1,409 @@
+// The page as its visitors meet it: on a phone held upright, zoomed in, with a
+// screen reader, with an input method, with keys pressed too fast, offline, with a
+// file that does not come. Run in each engine (visitors-*.test.mjs).
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import { after, before, describe, test } from 'node:test';
+
+import { serve } from '../serve.mjs';
+import { SITE_DIR, contentLines, dump, openPage, sleep, snapshot, start, textAt, textOf, waitFor } from './browser.mjs';
+
+const SIZES = [[1366, 768], [820, 1180], [844, 390], [390, 844]];
+const MIN_READING_PX = 16;
+const RUN_TIMEOUT_MS = 60000;  // twenty items typed in at the paced speed take some ten seconds
+const menuPrompt = contentLines('main-menu.txt', 'main_menu.prompt')[0];
+const prefaceHint = contentLines('preface.txt', 'preface.return_hint')[0];
+const glossaryHint = contentLines('glossary.txt', 'glossary.hint')[0];
+const resultPrompt = contentLines('result.txt', 'result.prompt')[0];
+const answerPrompt = contentLines('quiz-prompts.txt', 'quiz.answer_prompt')[1];
+const nextQuestion = contentLines('quiz-prompts.txt', 'quiz.next_question_prompt')[0];
+const closingNote = contentLines('closing.txt', 'closing.note');
+
+const menuShown = (shot) => textAt(shot, 18, 20, menuPrompt);
+const anyRow = (text) => (shot) => shot.rows.slice(1).some((_, i) => textOf(shot, i + 1, 1, 80).includes(text.trim()));
+const FRAME = /[－｜☆\s]/g;
+
+// The narrow stand-in for half a frame piece, beside a title on the edge.
+const HALF_PIECE = /(?<=－)-|-(?=－)/g;
+// The screen's text as the grid shows it, frame pieces and blanks left out.
+const gridText = (shot) => shot.rows.slice(1).map((_, i) => textOf(shot, i + 1, 1, 80).replace(HALF_PIECE, ''))
+  .join('').replace(FRAME, '');
+const readingText = (page) => page.$eval('#reading-live', (live) => live.textContent);
+const sorted = (text) => [...text].sort().join('');
+
+// Waits until the program waits for a key with `check` true of the grid; the
+// reading view has settled then.
+async function settled(page, check, what, timeoutMs = 15000) {
+  const shot = await waitFor(page, check, what, timeoutMs);
+  await page.waitForFunction(() => !document.getElementById('reading').classList.contains('typing'), { timeout: 10000 });
+  await sleep(100);
+  return snapshot(page);
+}
+
+// The reading view holds the screen's text: in the same order where the screen is
+// one column, the same characters where it has two side by side.
+async function expectReadingMatches(page, shot, what, sameOrder = true) {
+  const reading = (await readingText(page)).replace(/\s/g, '');
+  const grid = gridText(shot);
+  if (sameOrder) assert.equal(reading, grid, `${what}\n${dump(shot)}`);
+  else assert.equal(sorted(reading), sorted(grid), `${what}\n${dump(shot)}`);
+}
+
+const onScreenKeys = (page) => page.$$eval('#keys button', (buttons) => buttons.map((b) => b.textContent));
+
+// The size of the main view's text on the device: the grid's font, or the reading
+// view's where that is the main view.
+const deviceTextSize = (page) => page.evaluate(() => {
+  const readingFirst = document.documentElement.classList.contains('reading-first');
+  const css = readingFirst ? parseFloat(getComputedStyle(document.getElementById('reading')).fontSize)
+    : window.soramine.terminal.options.fontSize;
+  return css * window.devicePixelRatio;
+});
+
+async function typeKeys(page, keys) {
+  for (const key of keys) {
+    if (key === '\r') await page.keyboard.press('Enter');
+    else await page.keyboard.type(key);
+  }
+}
+
+// From the main menu to item 1's answer prompt.
+async function toFirstItem(page) {
+  await typeKeys(page, '2a');
+  return settled(page, anyRow(answerPrompt), 'item 1');
+}
+
+async function toResult(page) {
+  await toFirstItem(page);
+  for (let item = 1; item <= 20; item++) {
+    await typeKeys(page, item < 20 ? '1\r' : '1');
+  }
+  return settled(page, (s) => textAt(s, 24, 5, resultPrompt), 'the result screen', RUN_TIMEOUT_MS);
+}
+
+async function axeViolations(page) {
+  const require = createRequire(import.meta.url);
+  await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+  return page.evaluate(async () => {
+    const result = await window.axe.run(document, { runOnly: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] });
+    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  });
+}
+
+// Live-region changes of the reading view, counted from the page's start (the
+// document is parsed, its scripts not yet run).
+function countAnnouncements() {
+  window.soramineAnnouncements = 0;
+  document.addEventListener('readystatechange', () => {
+    if (document.readyState !== 'interactive') return;
+    new MutationObserver(() => window.soramineAnnouncements++)
+      .observe(document.getElementById('reading-live'), { childList: true, subtree: true, characterData: true });
+  });
+}
+
+export function visitorSuite(engine) {
+  describe(`the page's visitors in ${engine}`, () => {
+    let session;
+    before(async () => {
+      session = await start(engine);
+    });
+    after(async () => {
+      await session?.close();
+    });
+
+    test('the reading view holds each screen\'s text without the frames, and is announced once a screen', async () => {
+      const watched = await openPage(session, 'narrow', session.browser, countAnnouncements);
+      let shot = await settled(watched, menuShown, 'the main menu');
+      assert.equal(await watched.$eval('#reading-live', (l) => l.getAttribute('aria-live')), 'polite');
+      assert.equal(await watched.$eval('#reading-typing', (l) => l.getAttribute('aria-hidden')), 'true');
+      await expectReadingMatches(watched, shot, 'main menu');
+      assert.equal(await watched.evaluate(() => window.soramineAnnouncements), 1, 'the menu announced once');
+
+      // A wrong key draws the same screen again: nothing new to hear.
+      await typeKeys(watched, 'x');
+      await waitFor(watched, (s) => s.watch.bells === 1, 'the bell');
+      shot = await settled(watched, menuShown, 'the menu again');
+      assert.equal(await watched.evaluate(() => window.soramineAnnouncements), 1, 'a redraw is not announced');
+
+      await typeKeys(watched, '1');
+      shot = await settled(watched, (s) => textAt(s, 22, 21, prefaceHint), 'the preface');
+      await expectReadingMatches(watched, shot, 'preface');
+      assert.equal(await watched.evaluate(() => window.soramineAnnouncements), 2, 'the preface announced once');
+      await typeKeys(watched, '\r');
+      await settled(watched, menuShown, 'the menu');
+      await typeKeys(watched, '3');
+      shot = await settled(watched, (s) => textAt(s, 24, 10, glossaryHint), 'the glossary');
+      await expectReadingMatches(watched, shot, 'glossary');
+      const live = await readingText(watched);
+      assert.ok(live.includes(glossaryHint.trim()), 'the glossary\'s way out is in the reading view');
+      await typeKeys(watched, 'z');
+      await settled(watched, menuShown, 'the menu');
+      shot = await toFirstItem(watched);
+      await expectReadingMatches(watched, shot, 'item 1');
+      await watched.close();
+
+      const page2 = await openPage(session, 'narrow');
+      await settled(page2, menuShown, 'the main menu');
+      shot = await toResult(page2);
+      await expectReadingMatches(page2, shot, 'result', false);
+      await page2.close();
+    });
+
+    test('the on-screen keys are the screen\'s keys, with what each does', async () => {
+      const page = await openPage(session, 'narrow');
+      await settled(page, menuShown, 'the main menu');
+      assert.deepEqual(await onScreenKeys(page), ['1 まえがき', '2 ソラミネ入力', '3 用語解説', '4 終了']);
+      await toFirstItem(page);
+      assert.deepEqual(await onScreenKeys(page), ['1 知っている', '0 知らない']);
+      await typeKeys(page, '1');
+      await settled(page, anyRow(nextQuestion), 'the next-question prompt');
+      assert.deepEqual(await onScreenKeys(page), ['Enter 次の質問']);
+      for (let item = 2; item <= 20; item++) await typeKeys(page, '\r1');
+      await settled(page, (s) => textAt(s, 24, 5, resultPrompt), 'the result screen', RUN_TIMEOUT_MS);
+      assert.deepEqual(await onScreenKeys(page), ['t 用語解説', 'w 学習終了']);
+      const small = await page.$$eval('#keys button, #options label', (all) => all
+        .map((b) => b.getBoundingClientRect()).filter((r) => r.width < 44 || r.height < 44).length);
+      assert.equal(small, 0, 'every target at least 44x44 CSS px');
+      await page.close();
+    });
+
+    test('every size: no horizontal scrolling; the reading view leads on a phone held upright', async () => {
+      for (const [width, height] of SIZES) {
+        const page = await openPage(session, 'narrow');
+        await page.setViewport({ width, height });
+        await settled(page, menuShown, 'the main menu');
+        await sleep(200);
+        const look = await page.evaluate(() => ({
+          scroll: document.documentElement.scrollWidth, inner: window.innerWidth,
+          readingFirst: document.documentElement.classList.contains('reading-first'),
+          readingPx: parseFloat(getComputedStyle(document.getElementById('reading')).fontSize),
+        }));
+        assert.ok(look.scroll <= look.inner, `${width}x${height}: ${look.scroll} px wide in ${look.inner}`);
+        if (width === 390) {
+          assert.ok(look.readingFirst, 'the reading view is the main view');
+          assert.ok(look.readingPx >= MIN_READING_PX, `reading view at ${look.readingPx} px`);
+        }
+        if (width === 1366) assert.ok(!look.readingFirst, 'the grid is the main view');
+        await page.close();
+      }
+    });
+
+    test('zoom: at 200 % and 400 % the text is larger on the device, and nothing scrolls sideways', async () => {
+      for (const [width, height] of [[1366, 768], [390, 844]]) {
+        const sizes = [];
+        for (const zoom of [1, 2, 4]) {
+          const page = await openPage(session, 'narrow');
+          await page.setViewport({ width: Math.round(width / zoom), height: Math.round(height / zoom), deviceScaleFactor: zoom });
+          await settled(page, menuShown, 'the main menu');
+          await sleep(200);
+          sizes.push(await deviceTextSize(page));
+          assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), `${width} at ${zoom}x`);
+          await page.close();
+        }
+        assert.ok(sizes[1] > sizes[0] && sizes[2] > sizes[1], `${width}x${height}: ${sizes.join(', ')} device px`);
+      }
+    });
+
+    test('an input method\'s １ selects the preface; nothing while composing; Ctrl+V pastes', async () => {
+      const page = await openPage(session, 'narrow');
+      await settled(page, menuShown, 'the main menu');
+      await page.evaluate(() => {
+        const input = window.soramine.terminal.textarea;
+        input.focus();
+        input.dispatchEvent(new CompositionEvent('compositionstart', { data: '' }));
+        input.value += '１';
+        input.dispatchEvent(new CompositionEvent('compositionupdate', { data: '１' }));
+      });
+      await sleep(300);
+      let shot = await snapshot(page);
+      assert.equal(shot.watch.bells, 0, 'nothing sent while composing');
+      assert.ok(menuShown(shot));
+      await page.evaluate(() => {
+        window.soramine.terminal.textarea.dispatchEvent(new CompositionEvent('compositionend', { data: '１' }));
+      });
+      shot = await settled(page, (s) => textAt(s, 22, 21, prefaceHint), 'the preface after １');
+      assert.equal(shot.watch.bells, 1, 'the preface\'s own bell only');
+
+      // Ctrl+V is the browser's paste, not a ^V for the program; pasted text is typed.
+      await page.keyboard.down('Control');
+      await page.keyboard.press('v');
+      await page.keyboard.up('Control');
+      await sleep(300);
+      assert.equal((await snapshot(page)).watch.bells, 1, 'Ctrl+V reached the program');
+      // firefox-esr leaves a made-up paste event's data out; its paste goes to the same place.
+      await page.evaluate((engineName) => {
+        const input = window.soramine.terminal.textarea;
+        if (engineName === 'firefox') return window.soramine.terminal.paste('\r');
+        const data = new DataTransfer();
+        data.setData('text/plain', '\r');
+        return input.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      }, engine);
+      await settled(page, menuShown, 'the menu after a pasted Enter');
+      await page.close();
+    });
+
+    test('ten wrong keys: at most three bell marks a second, the screen never inverted', async () => {
+      const page = await openPage(session, 'narrow');
+      await settled(page, menuShown, 'the main menu');
+      for (let i = 0; i < 10; i++) await page.keyboard.type('x');
+      await waitFor(page, (s) => s.watch.bells === 10, 'ten bells');
+      await sleep(1200);
+      const shot = await snapshot(page);
+      const marks = shot.watch.marks;
+      assert.ok(marks.length >= 1, 'the bell is seen');
+      for (const at of marks) {
+        const inSecond = marks.filter((t) => t >= at && t < at + 1000).length;
+        assert.ok(inSecond <= 3, `${inSecond} marks within a second`);
+      }
+      assert.equal(shot.watch.inverted, 0);
+      assert.equal(await page.evaluate(() => getComputedStyle(window.soramine.terminal.element).filter), 'none');
+      await page.close();
+    });
+
+    test('Enter during the closing note is let go; the restart line comes with the whole note', async () => {
+      const page = await openPage(session, 'narrow');
+      await settled(page, menuShown, 'the main menu');
+      await typeKeys(page, '4');
+      await waitFor(page, (s) => textAt(s, 7, 10, closingNote[0].slice(0, 2)), 'the note begins');
+      await typeKeys(page, '\r\r');
+      const shot = await waitFor(page, anyRow(closingNote.at(-1).trim().slice(0, -1)), 'the whole note');
+      await page.waitForFunction(() => !document.getElementById('restart').hidden, { timeout: 5000 });
+      await sleep(500);
+      const later = await snapshot(page);
+      assert.equal(later.watch.clears, shot.watch.clears, 'nothing started again');
+      assert.ok(await page.$eval('#restart', (line) => !line.hidden), 'the restart line stays');
+      assert.deepEqual(await onScreenKeys(page), ['Enter 最初から']);
+      await typeKeys(page, '\r');
+      await settled(page, menuShown, 'the menu again');
+      await page.close();
+    });
+
+    test('focus: a click on the black margin gives the keys to the terminal; Tab goes terminal, keys, options', async () => {
+      const page = await openPage(session, 'narrow');
+      await page.setViewport({ width: 1366, height: 768 });
+      await settled(page, menuShown, 'the main menu');
+      await page.focus('#sound');
+      const box = await page.$eval('#screen', (s) => { const r = s.getBoundingClientRect(); return { x: r.left + 4, y: r.top + 4 }; });
+      await page.mouse.click(box.x, box.y);
+      const focused = () => page.evaluate(() => {
+        const active = document.activeElement;
+        if (active === window.soramine.terminal.textarea) return 'terminal';
+        return active.id || active.dataset.key || active.tagName;
+      });
+      assert.equal(await focused(), 'terminal');
+      const order = [];
+      for (let i = 0; i < 5; i++) {
+        await page.keyboard.press('Tab');
+        order.push(await focused());
+      }
+      assert.deepEqual(order, ['1', '2', '3', '4', 'sound']);
+      for (let i = 0; i < 5; i++) await page.keyboard.down('Shift').then(() => page.keyboard.press('Tab')).then(() => page.keyboard.up('Shift'));
+      assert.equal(await focused(), 'terminal');
+      const shot = await snapshot(page);
+      assert.equal(shot.watch.bells, 0, 'Tab never reached the program');
+      const outline = await page.evaluate(() => getComputedStyle(window.soramine.terminal.element).outlineColor);
+      assert.equal(outline, 'rgb(255, 255, 0)', 'the focused terminal is outlined');
+      await page.close();
+    });
+
+    test('the first line, the loading line, the link-preview tags and the labels, in Japanese', async () => {
+      const page = await session.browser.newPage();
+      // The loading line as the page is first shown, before its scripts run.
+      await page.evaluateOnNewDocument(() => document.addEventListener('readystatechange', () => {
+        const line = document.getElementById('loading');
+        if (document.readyState === 'interactive') window.soramineLoading = !line.hidden && line.textContent;
+      }));
+      await page.goto(session.url, { waitUntil: 'domcontentloaded' });
+      const early = await page.evaluate(() => ({
+        loading: window.soramineLoading,
+        about: document.getElementById('about').textContent,
+        description: document.querySelector('meta[name="description"]')?.content,
+        og: document.querySelector('meta[property="og:title"]')?.content,
+      }));
+      assert.equal(early.loading, '読み込み中…');
+      assert.match(early.about, /セルフテスト.*診断ではありません/);
+      assert.ok(early.description && early.og);
+      await page.waitForFunction(() => document.getElementById('loading').hidden, { timeout: 15000 });
+      const labels = await page.evaluate(() => [...document.querySelectorAll('[aria-label]')].map((e) => e.getAttribute('aria-label')));
+      for (const label of labels) assert.match(label, /[\u3040-\u30ff\u4e00-\u9fff]/, `label "${label}"`);
+      await page.close();
+    });
+
+    test('axe-core finds no violation at level AA on the menu, the preface, an item, the result, the glossary', async () => {
+      const page = await openPage(session, 'narrow');
+      await settled(page, menuShown, 'the main menu');
+      assert.deepEqual(await axeViolations(page), [], 'main menu');
+      await typeKeys(page, '1');
+      await settled(page, (s) => textAt(s, 22, 21, prefaceHint), 'the preface');
+      assert.deepEqual(await axeViolations(page), [], 'preface');
+      await typeKeys(page, '\r');
+      await settled(page, menuShown, 'the menu');
+      await page.setViewport({ width: 390, height: 844 });
+      await toFirstItem(page);
+      assert.deepEqual(await axeViolations(page), [], 'item 1, phone size');
+      for (let item = 1; item <= 20; item++) await typeKeys(page, item < 20 ? '0\r' : '0');
+      await settled(page, (s) => textAt(s, 24, 5, resultPrompt), 'the result screen', RUN_TIMEOUT_MS);
+      assert.deepEqual(await axeViolations(page), [], 'result');
+      await typeKeys(page, 't');
+      await settled(page, (s) => textAt(s, 24, 10, glossaryHint), 'the glossary');
+      assert.deepEqual(await axeViolations(page), [], 'glossary');
+      await page.close();
+    });
+
+    test('each file blocked in turn gives the Japanese message and a reload button', async () => {
+      for (const file of ['soramine.wasm', 'soramine.js', 'page.js', 'xterm.js', 'soramine-gothic.woff2']) {
+        const context = await session.browser.createBrowserContext();
+        const page = await context.newPage();
+        await page.setRequestInterception(true);
+        page.on('request', (request) => {
+          if (new URL(request.url()).pathname === `/${file}`) request.abort(); else request.continue();
+        });
+        await page.goto(session.url);
+        await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: 15000 });
+        const failure = await page.evaluate(() => ({
+          text: document.getElementById('failure-text').textContent,
+          button: document.getElementById('reload').textContent,
+          loading: document.getElementById('loading').hidden,
+        }));
+        assert.match(failure.text, /読み込めませんでした/, file);
+        assert.ok(failure.text.includes(file), `${file}: ${failure.text}`);
+        assert.equal(failure.button, 'もう一度読み込む');
+        assert.ok(failure.loading, 'the loading line gives way');
+        await context.close();
+      }
+    });
+
+    test('chromium: an input method\'s commit through the browser selects the preface; the page is installable',
+      { skip: engine !== 'chromium' && 'the DevTools protocol is chromium\'s' }, async () => {
+        const page = await openPage(session, 'narrow');
+        await settled(page, menuShown, 'the main menu');
+        const devtools = await page.createCDPSession();
+        await page.focus('.xterm-helper-textarea');
+        await devtools.send('Input.imeSetComposition', { text: '１', selectionStart: 1, selectionEnd: 1 });
+        await sleep(300);
+        assert.ok(menuShown(await snapshot(page)), 'nothing sent while composing');
+        await devtools.send('Input.insertText', { text: '１' });
+        await settled(page, (s) => textAt(s, 22, 21, prefaceHint), 'the preface after a committed １');
+        const { installabilityErrors } = await devtools.send('Page.getInstallabilityErrors');
+        assert.deepEqual(installabilityErrors, []);
+        await page.close();
+      });
+
+    test('after one visit the page works with the server stopped', async () => {
+      const own = await serve(SITE_DIR);
+      const context = await session.browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.goto(own.url);
+      await page.waitForFunction(async () => {
+        const registration = await navigator.serviceWorker.ready;
+        return registration.active?.state === 'activated';
+      }, { timeout: 15000 });
+      await waitFor(page, menuShown, 'the main menu');
+      own.server.closeAllConnections();
+      await new Promise((resolve) => own.server.close(resolve));
+      await page.reload();
+      await waitFor(page, menuShown, 'the main menu offline');
+      await context.close();
+    });
+  });
+}
