@@ -7,11 +7,8 @@
 
 namespace terminal {
 
-GatheredOutput::GatheredOutput(TerminalEncoding encoding, BytesSink write_all, BytesSink on_leave)
-    : translator_(encoding),
-      own_(encoding),
-      write_all_(std::move(write_all)),
-      on_leave_(std::move(on_leave)) {}
+GatheredOutput::GatheredOutput(TerminalEncoding encoding, BytesSink write_all)
+    : translator_(encoding), own_(encoding), write_all_(std::move(write_all)) {}
 
 void GatheredOutput::Screen(std::string_view bytes) {
   model_.Screen(bytes);
@@ -40,11 +37,6 @@ void GatheredOutput::Flush() {
     write_all_(pending_);
     pending_.clear();
   }
-  std::string leave = LeaveSequence();
-  if (leave != leave_sent_) {
-    on_leave_(leave);
-    leave_sent_ = std::move(leave);
-  }
 }
 
 void GatheredOutput::Finish(bool closing_note_shown) {
@@ -68,7 +60,7 @@ void GatheredOutput::ShowSizeNotice(TerminalSize now) {
   Flush();
 }
 
-std::string GatheredOutput::LeaveSequence() const {
+std::string GatheredOutput::ExitBytes() const {
   std::string leave;
   const bool drawn_on = notice_shown_ || model_.cleared();
   if (!closing_ && drawn_on) {

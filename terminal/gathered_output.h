@@ -1,7 +1,7 @@
 // What every terminal console shares: the screens' bytes translated for the
 // terminal and gathered until a point where a person could see them, the screen
-// model that follows them, and the bytes that give the terminal back, kept up to
-// date for the owner of its modes.
+// model that follows them, and the bytes that give the terminal back on the way
+// out, for the console to hand to the owner of the terminal.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +17,9 @@ namespace terminal {
 
 class GatheredOutput {
  public:
-  // write_all sends every byte or throws OutputFailed; on_leave receives the bytes
-  // for the way out (see LeaveSequence) whenever they change.
+  // write_all sends every byte or throws OutputFailed.
   using BytesSink = std::function<void(std::string_view)>;
-  GatheredOutput(TerminalEncoding encoding, BytesSink write_all, BytesSink on_leave);
+  GatheredOutput(TerminalEncoding encoding, BytesSink write_all);
 
   void Screen(std::string_view bytes);
   void Echo(std::uint8_t key);
@@ -43,7 +42,7 @@ class GatheredOutput {
   // modes the screens changed undone, and last the terminal's own colours, also
   // for the rest of the screen below. Before the first clear the screen is still
   // the shell's: then only the modes and the colours.
-  std::string LeaveSequence() const;
+  std::string ExitBytes() const;
 
   const ScreenModel& model() const { return model_; }
 
@@ -54,9 +53,7 @@ class GatheredOutput {
   OutputTranslator own_;  // what the adapter draws itself: repaints, stand-ins, the notice
   ScreenModel model_;
   BytesSink write_all_;
-  BytesSink on_leave_;
   std::string pending_;
-  std::string leave_sent_;
   bool notice_shown_ = false;
   bool closing_ = false;
 };

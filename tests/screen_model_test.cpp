@@ -209,7 +209,7 @@ TEST_P(Repaint, ShowsEveryScreenAsItsOwnStreamDidWithStandIns) {
   for (const std::string& stream : ScreensOfARun()) {
     std::string drawn;
     GatheredOutput output(
-        TerminalEncoding::kUtf8, [&](std::string_view bytes) { drawn += bytes; }, [](std::string_view) {});
+        TerminalEncoding::kUtf8, [&](std::string_view bytes) { drawn += bytes; });
     output.Screen(stream);
     output.Flush();
     testing_support::Utf8Terminal original(GetParam());
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(NarrowAndWide, Repaint, testing::Values(1, 2),
 TEST(Repaint, TheMainMenuShowsTheStandInsOfItsTitle) {
   std::string drawn;
   GatheredOutput output(
-      TerminalEncoding::kUtf8, [&](std::string_view bytes) { drawn += bytes; }, [](std::string_view) {});
+      TerminalEncoding::kUtf8, [&](std::string_view bytes) { drawn += bytes; });
   screen::RecordingConsole con("4");
   screen::Session session{con};
   app::RunScreens(session, screen::ScreenId::kMainMenu);
@@ -269,17 +269,14 @@ std::ostream& operator<<(std::ostream& os, const LeaveCase& c) { return os << c.
 class Leave : public testing::TestWithParam<LeaveCase> {};
 
 TEST_P(Leave, GivesTheTerminalBack) {
-  std::string sent;
-  GatheredOutput output(
-      TerminalEncoding::kUtf8, [](std::string_view) {}, [&](std::string_view leave) { sent = leave; });
+  GatheredOutput output(TerminalEncoding::kUtf8, [](std::string_view) {});
   output.Screen(GetParam().stream);
   if (GetParam().closing_note) {
     output.Finish(true);
   } else {
     output.Flush();
   }
-  EXPECT_EQ(sent, GetParam().leave);
-  EXPECT_EQ(output.LeaveSequence(), GetParam().leave);
+  EXPECT_EQ(output.ExitBytes(), GetParam().leave);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -301,12 +298,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Leave, WhileTheSizeNoticeShowsItStartsBelowTheNotice) {
   std::string drawn;
   GatheredOutput output(
-      TerminalEncoding::kUtf8, [&](std::string_view bytes) { drawn += bytes; }, [](std::string_view) {});
+      TerminalEncoding::kUtf8, [&](std::string_view bytes) { drawn += bytes; });
   output.Screen("\x1b[2J\x1b[22;5Hx");
   output.ShowSizeNotice({20, 60});
   EXPECT_NE(drawn.find("60"), std::string::npos);
   EXPECT_EQ(drawn.find("\x1b[22;5H"), std::string::npos) << "the screen is not drawn in a terminal too small";
-  EXPECT_EQ(output.LeaveSequence(), "\x1b[4;1H\r\n\x1b[0m\x1b[J");
+  EXPECT_EQ(output.ExitBytes(), "\x1b[4;1H\r\n\x1b[0m\x1b[J");
   output.Screen("more");
   output.Flush();
   EXPECT_EQ(drawn.find("more"), std::string::npos) << "nothing of the screens' shows over the notice";
