@@ -25,12 +25,11 @@ void WaitForEnter(terminal::ConsolePlatform& keys) {
 int main() {
   terminal::WebPlatform page;
   for (;;) {
-    std::string restore;  // what undoes the modes the screens changed, as any terminal gets back at the end
+    // The way out undoes the modes the screens changed, as any terminal gets back at the end.
     terminal::ConsoleCore console(std::make_unique<terminal::WebPlatform>(), terminal::TerminalEncoding::kUtf8,
-                                  terminal::kPaceStep, [&restore](std::string_view bytes) { restore = bytes; });
+                                  terminal::kPaceStep);
     screen::Session session{console};
-    app::RunProgram(session, [&console] { console.Finish(); });
-    page.WriteAll(restore);
+    app::RunProgram(session, [&console](bool closing_note_shown) { console.Finish(closing_note_shown); });
     terminal::ShowEnded(true);
     WaitForEnter(page);
     terminal::ShowEnded(false);

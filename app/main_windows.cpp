@@ -26,7 +26,5 @@ int main() {
   terminal::ConsoleModes modes(in, out);
   terminal::WindowsConsole console(in, out, terminal::kPaceStep, &modes);
   screen::Session session{console};
-  const int status = app::RunProgram(session, [&console] { console.Finish(); });
-  modes.Restore();
-  return status;
+  return app::RunProgram(session, [&console](bool closing_note_shown) { console.Finish(closing_note_shown); });
 }

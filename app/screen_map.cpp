@@ -44,24 +44,23 @@ ScreenFunction ScreenFor(ScreenId id) {
   return index < kScreens.size() ? kScreens[index].function : nullptr;
 }
 
-int RunScreens(Session& session, ScreenId first) {
+void RunScreens(Session& session, ScreenId first) {
   for (ScreenId current = first; current != ScreenId::kEndProgram;) current = ScreenFor(current)(session);
-  return 0;  // EndProgram: the exit status is always 0
 }
 
-int RunProgram(Session& session, const std::function<void()>& finish) {
-  int status = 0;
+int RunProgram(Session& session, const std::function<void(bool closing_note_shown)>& finish) {
   try {
+    bool closing_note_shown = true;
     try {
-      status = RunScreens(session);
+      RunScreens(session);
     } catch (const screen::InputClosed&) {
-      status = 0;
+      closing_note_shown = false;
     }
-    finish();
+    finish(closing_note_shown);
   } catch (const screen::OutputFailed&) {
-    status = 1;
+    return 1;
   }
-  return status;
+  return 0;
 }
 
 }  // namespace app

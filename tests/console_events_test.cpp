@@ -31,7 +31,8 @@ struct World {
   std::optional<TerminalSize> size = TerminalSize{25, 80};
   Events pending;
   std::string written;
-  std::vector<std::string> log;  // "write:<bytes>", "stop", "take-again", "end"
+  std::string exit_bytes;        // the latest kept
+  std::vector<std::string> log;  // "write:<bytes>", "stop", "take-again", "end", "give-back:<exit bytes>"
   std::vector<std::chrono::steady_clock::time_point> deadlines;
 };
 
@@ -49,7 +50,9 @@ class ScriptedPlatform : public ConsolePlatform {
     w_.reads.pop_front();
     return true;
   }
-  bool WaitForInput(std::chrono::nanoseconds) override { return !w_.reads.empty() && w_.reads.front().typed_before; }
+  InputWait WaitForInput(std::chrono::nanoseconds) override {
+    return !w_.reads.empty() && w_.reads.front().typed_before ? InputWait::kReady : InputWait::kNone;
+  }
   void SleepUntil(std::chrono::steady_clock::time_point deadline) override {
     w_.deadlines.push_back(deadline);
     std::optional<Step> step;
@@ -68,6 +71,8 @@ class ScriptedPlatform : public ConsolePlatform {
   void StopHere() override { w_.log.push_back("stop"); }
   void TakeAgain() override { w_.log.push_back("take-again"); }
   void EndHere() override { w_.log.push_back("end"); }
+  void KeepExitBytes(std::string_view bytes) override { w_.exit_bytes = bytes; }
+  void GiveBack() override { w_.log.push_back("give-back:" + w_.exit_bytes); }
 
  private:
   void Take(const Step& step) {
@@ -79,9 +84,8 @@ class ScriptedPlatform : public ConsolePlatform {
 
 struct Core {
   explicit Core(World& world, std::chrono::nanoseconds pace = 0ns)
-      : console(std::make_unique<ScriptedPlatform>(world), TerminalEncoding::kUtf8, pace,
-                [this](std::string_view bytes) { leave = bytes; }) {}
-  std::string leave;
+      : leave(world.exit_bytes), console(std::make_unique<ScriptedPlatform>(world), TerminalEncoding::kUtf8, pace) {}
+  const std::string& leave;
   ConsoleCore console;
 };
 
@@ -153,17 +157,20 @@ TEST(ConsoleCoreEvents, ATerminalTooSmallShowsTheNoticeAndDropsKeysTypedMeanwhil
   EXPECT_NE(world.log[2].find("\x1b[5;5Hmenu"), std::string::npos) << "the screen once it fits";
 }
 
-TEST(ConsoleCoreEvents, TheNoticeWaitsForTheSizeEvenAfterInputHasEnded) {
+// With no input to come nobody can answer the notice (stdin /dev/null, a hang-up
+// not passed on): the program ends below it instead of waiting for ever.
+TEST(ConsoleCoreEvents, TheNoticeEndsWithTheInput) {
   World world;
   world.size = TerminalSize{10, 40};
   world.sleeps = {Step{"", Resized(), TerminalSize{25, 80}}};
   Core core(world);
   core.console.Write(kMenu);
   EXPECT_THROW(core.console.ReadKey(), screen::InputClosed);
+  EXPECT_TRUE(world.deadlines.empty()) << "it slept, waiting for a size";
+  core.console.Finish(false);
   ASSERT_EQ(world.log.size(), 2u);
-  EXPECT_NE(world.log[1].find("menu"), std::string::npos);
-  core.console.Finish();
-  EXPECT_EQ(core.leave, "\x1b[5;1H\r\n\x1b[0m\x1b[J") << "an end of input leaves below the screen";
+  EXPECT_NE(world.log[0].find("40桁 10行"), std::string::npos) << world.log[0];
+  EXPECT_EQ(world.log[1], "give-back:\x1b[4;1H\r\n\x1b[0m\x1b[J") << "below the notice, once";
 }
 
 TEST(ConsoleCoreEvents, AnEndRequestIsActedOnAfterTheScreenIsOut) {
@@ -181,7 +188,7 @@ TEST(ConsoleCoreEvents, TheClosingNoteKeepsItsOwnEnd) {
   World world;
   Core core(world);
   core.console.Write("\x1b[2J\x1b[14;10Hnote\r\n\r\n\r\n\r\n\x1b[0m");
-  core.console.Finish();
+  core.console.Finish(true);
   EXPECT_EQ(core.leave, "\x1b[0m\x1b[J");
 }
 

@@ -12,6 +12,8 @@
 // beside a 5 ms step.
 #pragma once
 
+#include <string>
+
 #include "terminal/console_platform.h"
 
 namespace terminal {
@@ -20,8 +22,14 @@ class WebPlatform : public ConsolePlatform {
  public:
   void WriteAll(std::string_view bytes) override;
   bool ReadInput(std::string& bytes) override;
-  bool WaitForInput(std::chrono::nanoseconds limit) override;
+  InputWait WaitForInput(std::chrono::nanoseconds limit) override;
   void SleepUntil(std::chrono::steady_clock::time_point deadline) override;
+  // A page's terminal has no modes of its own: the way out is the exit bytes alone.
+  void KeepExitBytes(std::string_view bytes) override { exit_bytes_ = bytes; }
+  void GiveBack() override;
+
+ private:
+  std::string exit_bytes_;
 };
 
 // Tells the page that the program has ended (it shows how to start again) or

@@ -25,12 +25,13 @@ class ConsoleModes {
   ConsoleModes(const ConsoleModes&) = delete;
   ConsoleModes& operator=(const ConsoleModes&) = delete;
 
-  // Bytes that give the screen back (GatheredOutput::LeaveSequence), written
+  // The bytes that give the screen back (GatheredOutput::ExitBytes), written
   // before the modes are given back on every way out.
-  void SetRestoreBytes(std::string_view bytes);
+  void KeepExitBytes(std::string_view bytes);
 
-  // Gives the saved modes and code page back now; safe to call more than once.
-  void Restore();
+  // Gives the exit bytes, the saved modes and the code page back now; only the
+  // first call does anything.
+  void GiveBack();
 };
 
 }  // namespace terminal
