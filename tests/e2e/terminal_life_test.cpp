@@ -5,13 +5,13 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "process_checks.h"
 #include "pty_session.h"
 #include "screen_checks.h"
 
@@ -81,55 +81,7 @@ testing::AssertionResult EveryCellOnBlack(const PtySession& s, int from_row, int
   return testing::AssertionSuccess();
 }
 
-bool RawModes(const PtySession& s) { return (s.ModesNow().c_lflag & (ECHO | ICANON)) == 0; }
-
-testing::AssertionResult ModesAsBefore(const PtySession& s) {
-  const termios before = s.ModesBefore();
-  const termios now = s.ModesNow();
-  if (now.c_iflag == before.c_iflag && now.c_oflag == before.c_oflag && now.c_lflag == before.c_lflag &&
-      now.c_cflag == before.c_cflag && std::equal(now.c_cc, now.c_cc + NCCS, before.c_cc)) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure() << "the terminal's modes are not the ones it had before the program";
-}
-
-// The terminal wraps at its right margin again and writes in its own colours.
-testing::AssertionResult GivenBack(PtySession& s) {
-  const CursorPos at = s.Cursor();
-  s.FeedTerminal("\x1b[24;79HXYZ");
-  const bool wraps = s.TextAt(25, 1, 1) == "Z";
-  const testing::AssertionResult colours = LookIs(s, 24, 79, 1, kTerminalColours);
-  s.FeedTerminal("\x1b[" + std::to_string(at.row) + ";" + std::to_string(at.col) + "H");
-  if (!wraps) return testing::AssertionFailure() << "autowrap left off";
-  return colours;
-}
-
-// ---- The program as a process ----
-
-struct ProcessState {
-  char state;  // R, S, T ...
-  long ticks;  // processor time used, user and system
-};
-
-std::optional<ProcessState> ReadProcess(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  if (!std::getline(in, stat)) return std::nullopt;
-  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-  ProcessState process{};
-  fields >> process.state;
-  std::string skipped;
-  for (int field = 4; field <= 13; ++field) fields >> skipped;
-  long user = 0, system = 0;
-  fields >> user >> system;
-  process.ticks = user + system;
-  return process;
-}
-
-bool Stopped(const PtySession& s) {
-  const std::optional<ProcessState> p = ReadProcess(s.ProgramPid());
-  return p && p->state == 'T';
-}
+bool Stopped(const PtySession& s) { return e2e::Stopped(s.ProgramPid()); }
 
 // ---- Stop and continue ----
 
