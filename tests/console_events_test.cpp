@@ -23,6 +23,7 @@ struct Step {
   Events events = {};                     // recorded by the time the read returns
   std::optional<TerminalSize> size = {};  // the size from then on
   bool typed_before = false;              // already waiting when the core looks (WaitForInput)
+  std::optional<Events> cuts_wait = {};   // a signal with these events cuts the first wait for it short
 };
 
 struct World {
@@ -30,6 +31,7 @@ struct World {
   std::deque<std::optional<Step>> sleeps;  // a sleep with a step ends early with its events
   std::optional<TerminalSize> size = TerminalSize{25, 80};
   Events pending;
+  Events after_stop;  // recorded while stopped
   std::string written;
   std::string exit_bytes;        // the latest kept
   std::vector<std::string> log;  // "write:<bytes>", "stop", "take-again", "end", "give-back:<exit bytes>"
@@ -51,6 +53,10 @@ class ScriptedPlatform : public ConsolePlatform {
     return true;
   }
   InputWait WaitForInput(std::chrono::nanoseconds) override {
+    if (!w_.reads.empty() && w_.reads.front().cuts_wait) {
+      w_.pending = *std::exchange(w_.reads.front().cuts_wait, std::nullopt);
+      return InputWait::kInterrupted;
+    }
     return !w_.reads.empty() && w_.reads.front().typed_before ? InputWait::kReady : InputWait::kNone;
   }
   void SleepUntil(std::chrono::steady_clock::time_point deadline) override {
@@ -68,7 +74,10 @@ class ScriptedPlatform : public ConsolePlatform {
   }
   Events TakeEvents() override { return std::exchange(w_.pending, Events{}); }
   std::optional<TerminalSize> Size() override { return w_.size; }
-  void StopHere() override { w_.log.push_back("stop"); }
+  void StopHere() override {
+    w_.log.push_back("stop");
+    w_.pending = w_.after_stop;
+  }
   void TakeAgain() override { w_.log.push_back("take-again"); }
   void EndHere() override { w_.log.push_back("end"); }
   void KeepExitBytes(std::string_view bytes) override { w_.exit_bytes = bytes; }
@@ -171,6 +180,41 @@ TEST(ConsoleCoreEvents, TheNoticeEndsWithTheInput) {
   ASSERT_EQ(world.log.size(), 2u);
   EXPECT_NE(world.log[0].find("40桁 10行"), std::string::npos) << world.log[0];
   EXPECT_EQ(world.log[1], "give-back:\x1b[4;1H\r\n\x1b[0m\x1b[J") << "below the notice, once";
+}
+
+// bash's kill %1 on a stopped job: the end request and the continue come while
+// it is stopped. The end is acted on first; nothing is drawn again.
+TEST(ConsoleCoreEvents, AnEndAskedOfAStoppedProgramEndsItBeforeAnyRepaint) {
+  World world;
+  world.reads = {{"", Stop()}, {"4"}};
+  world.after_stop = {.continued = true, .end = true};
+  Core core(world);
+  core.console.Write(kMenu);
+  core.console.ReadKey();
+  ASSERT_GE(world.log.size(), 3u);
+  EXPECT_EQ(world.log[1], "stop");
+  EXPECT_EQ(world.log[2], "end");
+}
+
+// Esc, a resize, then the rest of the key sequence within the wait (a sequence
+// in pieces over ssh): one key and one repaint, not Esc and two stray keys.
+TEST(ConsoleCoreEvents, AResizeDuringTheWaitForASequencesRestKeepsTheSequenceWhole) {
+  World world;
+  world.reads = {{"\x1b"}, {"[A", {}, {}, true, Resized()}, {"x"}};
+  Core core(world);
+  core.console.Write(kMenu);
+  std::string expected;
+  KeyDecoder whole(TerminalEncoding::kUtf8);
+  whole.Feed("\x1b[A", expected);
+  std::string keys;
+  for (std::size_t i = 0; i < expected.size(); ++i) keys += static_cast<char>(core.console.ReadKey());
+  EXPECT_EQ(keys, expected);
+  EXPECT_EQ(core.console.ReadKey(), 'x');
+  std::size_t repaints = 0;
+  for (std::size_t at = world.written.find("\x1b[2J"); at != std::string::npos; at = world.written.find("\x1b[2J", at + 1)) {
+    ++repaints;
+  }
+  EXPECT_EQ(repaints, 2u) << "the screen, and one repaint";
 }
 
 TEST(ConsoleCoreEvents, AnEndRequestIsActedOnAfterTheScreenIsOut) {

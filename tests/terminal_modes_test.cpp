@@ -1,0 +1,124 @@
+// The owner of the terminal on its way out, over a pipe: the exit bytes written
+// once however many ways out are taken, and before a death by a fault or an
+// uncaught exception. Each case runs in a child of its own, so the handlers it
+// installs never reach the other tests.
+#include "terminal/posix/terminal_modes.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace terminal {
+namespace {
+
+class TerminalModesWayOut : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(pipe(screen_), 0);
+    keys_ = open("/dev/null", O_RDONLY);
+    ASSERT_GE(keys_, 0);
+  }
+  void TearDown() override {
+    for (const int fd : {screen_[0], screen_[1], keys_}) close(fd);
+  }
+  // What the child wrote.
+  std::string Sent() {
+    close(screen_[1]);
+    screen_[1] = -1;
+    std::string sent;
+    char buffer[256];
+    for (ssize_t got; (got = read(screen_[0], buffer, sizeof buffer)) > 0;) sent.append(buffer, got);
+    return sent;
+  }
+  int screen_[2] = {-1, -1};
+  int keys_ = -1;
+};
+
+TEST_F(TerminalModesWayOut, TheExitBytesGoOutOnceHoweverManyWaysOutAreTaken) {
+  EXPECT_EXIT(
+      {
+        {
+          TerminalModes modes(keys_, screen_[1]);
+          modes.KeepExitBytes("EXIT");
+          modes.GiveBack();
+          modes.GiveBack();
+        }  // and the destructor
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(Sent(), "EXIT");
+}
+
+TEST_F(TerminalModesWayOut, TakenAgainTheTerminalIsGivenBackAgain) {
+  EXPECT_EXIT(
+      {
+        TerminalModes modes(keys_, screen_[1]);
+        modes.KeepExitBytes("A");
+        modes.GiveBack();
+        modes.TakeAgain();
+        modes.KeepExitBytes("B");
+        modes.GiveBack();
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(Sent(), "AB");
+}
+
+class TerminalModesCrash : public TerminalModesWayOut, public testing::WithParamInterface<int> {};
+
+TEST_P(TerminalModesCrash, GivesTheTerminalBackThenDiesByTheSameSignal) {
+  const int sig = GetParam();
+  EXPECT_EXIT(
+      {
+        TerminalModes modes(keys_, screen_[1]);
+        modes.KeepExitBytes("EXIT");
+        raise(sig);
+        _exit(0);
+      },
+      testing::KilledBySignal(sig), "");
+  EXPECT_EQ(Sent(), "EXIT");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalModesCrash,
+                         testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ));
+
+// The stack itself used up: the handler runs on a stack of its own.
+volatile int g_depth_limit = 1 << 30;  // far beyond any stack
+
+int Deeper(int depth) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  return depth < g_depth_limit ? Deeper(depth + 1) + frame[0] : 0;
+}
+
+TEST_F(TerminalModesWayOut, AStackOverflowStillGivesTheTerminalBack) {
+  EXPECT_EXIT(
+      {
+        TerminalModes modes(keys_, screen_[1]);
+        modes.KeepExitBytes("EXIT");
+        Deeper(0);
+        _exit(0);
+      },
+      testing::KilledBySignal(SIGSEGV), "");
+  EXPECT_EQ(Sent(), "EXIT");
+}
+
+TEST_F(TerminalModesWayOut, AnUncaughtExceptionGivesTheTerminalBackThenAborts) {
+  EXPECT_EXIT(
+      {
+        TerminalModes modes(keys_, screen_[1]);
+        modes.KeepExitBytes("EXIT");
+        std::thread([] { throw std::runtime_error("nobody catches this"); }).join();
+        _exit(0);
+      },
+      testing::KilledBySignal(SIGABRT), "nobody catches this");
+  EXPECT_EQ(Sent(), "EXIT");
+}
+
+}  // namespace
+}  // namespace terminal
