@@ -255,6 +255,16 @@ TEST(E2EDescriptors, AClosedStandardInputIsTheEndOfInput) {
   EXPECT_TRUE(GivenBack(s));
 }
 
+// No descriptor left for the conversion's module (closed stdin taken as /dev/null
+// uses the last one): a clear one-line error and status 1, not screens of 〓.
+TEST(E2EDescriptors, AConversionThatCannotBeSetUpIsAnErrorAndStatus1) {
+  PtySession s(InputKind::kTerminal, {"/bin/sh", "-c", "exec 0<&-; exec prlimit --nofile=3 \"$0\"", SORAMINE_BINARY});
+  const std::optional<int> status = s.WaitExit(kExitTimeout);
+  EXPECT_TRUE(ExitedWith(status, 1)) << DescribeStatus(status);
+  EXPECT_TRUE(TextMatches(s, 1, 1, "soramine: no conversion between CP932 and UTF-8")) << s.ScreenDump();
+  EXPECT_TRUE(BlankAt(s, 2, 1, 80));
+}
+
 // An output that closes is a failure (status 1), not a death by SIGPIPE, and the
 // terminal is given back; SIGPIPE is at its default here, as a user's shell has it.
 TEST(E2EDescriptors, AnOutputThatClosesIsStatus1) {
