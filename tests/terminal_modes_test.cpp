@@ -4,11 +4,14 @@
 // installs never reach the other tests.
 #include "terminal/posix/terminal_modes.h"
 
+#include "terminal/posix/posix_platform.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -118,6 +121,70 @@ TEST_F(TerminalModesWayOut, AnUncaughtExceptionGivesTheTerminalBackThenAborts) {
       },
       testing::KilledBySignal(SIGABRT), "nobody catches this");
   EXPECT_EQ(Sent(), "EXIT");
+}
+
+// Fills the pipe until it takes no more; the descriptor stays blocking.
+void Fill(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const std::string block(4096, 'f');
+  while (write(fd, block.data(), block.size()) > 0) {
+  }
+  fcntl(fd, F_SETFL, flags);
+}
+
+// Ends the child with status 2 if the statement hangs.
+void Watchdog() {
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    _exit(2);
+  }).detach();
+}
+
+// The request is taken (the core is on its way to act on it) before the last
+// bytes are sent: a stalled output may keep it waiting a moment, not for ever.
+struct TakenCase {
+  const char* name;
+  int sig;
+};
+
+class TerminalModesTaken : public TerminalModesWayOut, public testing::WithParamInterface<TakenCase> {};
+
+TEST_P(TerminalModesTaken, AStalledOutputIsGivenUpOnOnceARequestIsTaken) {
+  EXPECT_EXIT(
+      {
+        TerminalModes modes(keys_, screen_[1]);
+        PosixPlatform platform(keys_, screen_[1], &modes);
+        Fill(screen_[1]);
+        raise(GetParam().sig);
+        platform.TakeEvents();
+        Watchdog();
+        platform.WriteAll(std::string(1000, 'x'));
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, TerminalModesTaken,
+                         testing::Values(TakenCase{"End", SIGTERM}, TakenCase{"Stop", SIGTSTP}),
+                         [](const testing::TestParamInfo<TakenCase>& test) { return std::string(test.param.name); });
+
+// A request that comes while a write is blocked: the rest is let go at once.
+TEST_F(TerminalModesWayOut, ARequestCutsABlockedWriteShort) {
+  EXPECT_EXIT(
+      {
+        TerminalModes modes(keys_, screen_[1]);
+        PosixPlatform platform(keys_, screen_[1], &modes);
+        Fill(screen_[1]);
+        std::thread([] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          kill(getpid(), SIGHUP);
+        }).detach();
+        Watchdog();
+        platform.WriteAll(std::string(100'000, 'x'));
+        _exit(platform.TakeEvents().end ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
