@@ -50,15 +50,12 @@ bool PosixPlatform::MayWrite() {
 }
 
 // Room in the output, a signal to look at, or, on the way to a stop or an end, an
-// output that stood still too long: what it still holds is discarded, and the
-// exit bytes go out alone.
+// output that stood still too long: the rest is let go (the exit bytes then make
+// their own way, see TerminalModes::GiveBack).
 PosixPlatform::Room PosixPlatform::AwaitRoom() {
   pollfd ready[2] = {{out_fd_, POLLOUT, 0}, {wake_fd(), POLLIN, 0}};
   const int count = poll(ready, wake_fd() >= 0 ? 2 : 1, leaving_ ? kLeavingWriteMs : -1);
-  if (count == 0) {
-    modes_->DiscardOutput();
-    return Room::kNone;
-  }
+  if (count == 0) return Room::kNone;
   if (count < 0) return Room::kLookAgain;
   if (wake_fd() >= 0 && (ready[1].revents & POLLIN) != 0) {
     modes_->DrainWake();  // what was recorded stays recorded; MayWrite looks at it

@@ -41,7 +41,6 @@ struct Saved {
   int in_fd = -1;
   int out_fd = -1;
   std::atomic<bool> taken{false};
-  std::atomic<bool> discard_output{false};
   char exit_bytes[64] = {};
   std::atomic<std::size_t> exit_length{0};
 };
@@ -131,11 +130,10 @@ bool WriteWithin(std::string_view& bytes) {
   return true;
 }
 
-// Output the terminal does not take is discarded, so that the exit bytes reach
-// it when it takes output again.
+// Output the terminal has not taken by then is discarded, so that the exit bytes
+// reach it when it takes output again.
 void WriteExitBytes() {
   std::string_view bytes(g_saved.exit_bytes, g_saved.exit_length);
-  if (g_saved.discard_output.exchange(false)) tcflush(g_saved.out_fd, TCOFLUSH);
   if (WriteWithin(bytes)) return;
   tcflush(g_saved.out_fd, TCOFLUSH);
   WriteWithin(bytes);
@@ -298,8 +296,6 @@ void TerminalModes::StopUntilForeground() {
     stop_asked = false;
   }
 }
-
-void TerminalModes::DiscardOutput() { g_saved.discard_output = true; }
 
 void TerminalModes::EndBy(int sig) {
   GiveBack();

@@ -64,15 +64,14 @@ class TerminalModes {
   // Raw mode (again, after a stop: a shell may have set its own modes meanwhile).
   void TakeAgain();
   // The terminal as it was: exit bytes, saved modes, unread input discarded. Only
-  // once for each time the terminal was taken, and only in the foreground.
+  // once for each time the terminal was taken, and only in the foreground. Output
+  // that stands still for 200 ms is discarded (TCOFLUSH), so that the exit bytes
+  // get through; after that they are given up on.
   void GiveBack();
   // Gives the terminal back and stops until the program is continued in the
   // foreground or asked to end. Where no stop can happen (no job control) it
   // returns at once.
   void StopUntilForeground();
-  // What is still waiting for the terminal is not wanted any more: discarded
-  // instead of sent before the exit bytes.
-  void DiscardOutput();
   // Gives the terminal back for good and ends: status 0 for a break request,
   // death by the signal itself for the others.
   [[noreturn]] void EndBy(int sig);
