@@ -131,7 +131,7 @@ ConsolePlatform::Events PosixPlatform::TakeEvents() {
   events.stop = recorded.stop || ((first_look_ || recorded.continued) && !modes_->InForeground());
   events.end = recorded.end_signal != 0;
   first_look_ = false;
-  leaving_ = leaving_ || events.stop || events.end;
+  leaving_ = events.stop || end_signal_ != 0;
   return events;
 }
 
@@ -143,7 +143,6 @@ std::optional<TerminalSize> PosixPlatform::Size() {
 
 void PosixPlatform::StopHere() {
   if (modes_ != nullptr) modes_->StopUntilForeground();
-  leaving_ = end_signal_ != 0;
 }
 
 void PosixPlatform::TakeAgain() {

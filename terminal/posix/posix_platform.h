@@ -38,7 +38,7 @@ class PosixPlatform : public ConsolePlatform {
   int out_fd_;
   TerminalModes* modes_;
   int end_signal_ = 0;      // taken, and about to be acted on
-  bool leaving_ = false;    // a stop or an end is taken: output may not hold it up
+  bool leaving_ = false;    // a stop or an end was just taken: output may not hold it up
   bool first_look_ = true;  // whether the terminal is ours is looked at first, and after every continue
 };
 

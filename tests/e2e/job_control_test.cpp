@@ -4,6 +4,7 @@
 // that closes, a terminal of unknown size.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -186,6 +187,29 @@ INSTANTIATE_TEST_SUITE_P(Signals, E2EStoppedJob,
                                          EndCase{"Usr1", "USR1", "STATUS-138", false}),
                          [](const testing::TestParamInfo<EndCase>& test) { return std::string(test.param.name); });
 
+// Stopped by SIGSTOP, which cannot be caught, then continued with bg: in the
+// background it neither writes nor touches the shell's modes; it stops again and
+// waits for fg.
+TEST(E2EJobControl, AnUncaughtStopThenBgLeavesTheShellAlone) {
+  Shell sh;
+  ASSERT_TRUE(sh.Ready());
+  ASSERT_TRUE(sh.StartInForeground());
+  kill(sh.program, SIGSTOP);
+  ASSERT_TRUE(sh.s.WaitUntil([&] { return Stopped(sh.program); }, kScreenTimeout));
+  ASSERT_TRUE(sh.Ready());
+  const termios shells = sh.s.ModesNow();
+  const std::size_t mark = sh.s.Output().size();
+  sh.s.SendKeys("bg\r");
+  ASSERT_TRUE(sh.Ready());
+  ASSERT_TRUE(sh.s.WaitUntil([&] { return Stopped(sh.program); }, kScreenTimeout)) << "it runs on in the background";
+  sh.s.Settle(Millis(200));
+  EXPECT_EQ(sh.s.OutputSince(mark).find("\x1b[0m"), std::string_view::npos) << "wrote over the shell";
+  EXPECT_EQ(sh.s.ModesNow().c_lflag, shells.c_lflag) << "changed the shell's modes";
+  ASSERT_TRUE(sh.BroughtBack());
+  sh.s.SendKeys("4");
+  ASSERT_TRUE(sh.s.WaitUntil([&] { return sh.Gone(); }, kScreenTimeout));
+}
+
 // Stops and continues from outside in a storm, the last one a stop: after fg no
 // leftover stop stops it again.
 TEST(E2EJobControl, AStormOfStopsAndContinuesLeavesNoStopBehind) {
@@ -204,6 +228,26 @@ TEST(E2EJobControl, AStormOfStopsAndContinuesLeavesNoStopBehind) {
   sh.s.SendKeys("4");
   ASSERT_TRUE(sh.s.WaitUntil([&] { return sh.Gone(); }, kScreenTimeout));
   EXPECT_TRUE(sh.Shows("echo STATUS-$?", "STATUS-0"));
+}
+
+// ---- Key sequences in pieces ----
+
+// Esc, a resize, and the rest of the arrow key's sequence within the wait (over
+// ssh a sequence can arrive in pieces): one wrong key, one bell, not three.
+TEST(E2EKeyPieces, AResizeBetweenThePiecesOfAKeyLeavesItOneKey) {
+  PtySession s;
+  ASSERT_TRUE(WaitForMainMenu(s));
+  s.Settle(Millis(100));
+  s.SendKeys("\x1b");
+  std::this_thread::sleep_for(Millis(20));
+  s.Resize({25, 90});
+  std::this_thread::sleep_for(Millis(20));
+  s.SendKeys("[A");
+  ASSERT_TRUE(s.WaitUntil([&] { return s.BellCount() >= 1 && MainMenuShown(s); }, kScreenTimeout));
+  s.Settle(Millis(400));
+  EXPECT_EQ(s.BellCount(), 1);
+  s.SendKeys("4");
+  EXPECT_TRUE(ExitedWith(s.WaitExit(kExitTimeout), 0));
 }
 
 // ---- No job control ----
