@@ -111,16 +111,21 @@ TEST_F(TerminalModesWayOut, AStackOverflowStillGivesTheTerminalBack) {
   EXPECT_EQ(Sent(), "EXIT");
 }
 
+// The runtime's message comes after the terminal is given back, where it can be read.
 TEST_F(TerminalModesWayOut, AnUncaughtExceptionGivesTheTerminalBackThenAborts) {
   EXPECT_EXIT(
       {
+        dup2(screen_[1], STDERR_FILENO);
         TerminalModes modes(keys_, screen_[1]);
         modes.KeepExitBytes("EXIT");
         std::thread([] { throw std::runtime_error("nobody catches this"); }).join();
         _exit(0);
       },
-      testing::KilledBySignal(SIGABRT), "nobody catches this");
-  EXPECT_EQ(Sent(), "EXIT");
+      testing::KilledBySignal(SIGABRT), "");
+  const std::string sent = Sent();
+  EXPECT_EQ(sent.rfind("EXIT", 0), 0u) << sent;
+  EXPECT_NE(sent.find("nobody catches this"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("EXIT", 1), std::string::npos) << "given back twice";
 }
 
 // Fills the pipe until it takes no more; the descriptor stays blocking.
