@@ -114,15 +114,20 @@ TEST(E2EJobControl, CtrlZAndAnOutsideStopBothStopAndFgDrawsAgainEachTime) {
 TEST(E2EJobControl, AJobStartedInTheBackgroundDrawsNothingAndEndsAtKill) {
   Shell sh;
   ASSERT_TRUE(sh.Ready());
+  const termios shells = sh.s.ModesNow();
   const std::size_t mark = sh.s.Output().size();
   sh.s.SendKeys(std::string(SORAMINE_BINARY) + " &\r");
   ASSERT_TRUE(sh.Ready());
   sh.program = FirstChild(sh.s.ProgramPid());
   ASSERT_GT(sh.program, 0);
   ASSERT_TRUE(sh.s.WaitUntil([&] { return Stopped(sh.program); }, kScreenTimeout)) << "it waits stopped";
+  EXPECT_TRUE(sh.Shows("jobs -l", "Stopped (tty output)")) << "stopped as for output to a terminal not its own";
   sh.s.Settle(Millis(300));
   EXPECT_EQ(sh.s.OutputSince(mark).find(kEraseDisplay), std::string_view::npos) << sh.s.ScreenDump();
   EXPECT_FALSE(MainMenuShown(sh.s));
+  const termios now = sh.s.ModesNow();
+  EXPECT_EQ(now.c_lflag, shells.c_lflag) << "the shell's modes changed";
+  EXPECT_EQ(now.c_iflag, shells.c_iflag) << "the shell's modes changed";
 
   const auto asked = Clock::now();
   EXPECT_TRUE(sh.Shows("kill %1", "Terminated", Millis(3000)));
@@ -228,6 +233,20 @@ TEST(E2EJobControl, AStormOfStopsAndContinuesLeavesNoStopBehind) {
   sh.s.SendKeys("4");
   ASSERT_TRUE(sh.s.WaitUntil([&] { return sh.Gone(); }, kScreenTimeout));
   EXPECT_TRUE(sh.Shows("echo STATUS-$?", "STATUS-0"));
+}
+
+// A storm of stops alone: those that come while the program is on its way to the
+// stop are answered by it, and none is left to stop it again after fg.
+TEST(E2EJobControl, AStormOfStopsIsAnsweredByOneStop) {
+  Shell sh;
+  ASSERT_TRUE(sh.Ready());
+  ASSERT_TRUE(sh.StartInForeground());
+  for (int i = 0; i < 2000; ++i) kill(sh.program, SIGTSTP);
+  ASSERT_TRUE(sh.s.WaitUntil([&] { return Stopped(sh.program); }, kScreenTimeout));
+  ASSERT_TRUE(sh.Ready());
+  ASSERT_TRUE(sh.BroughtBack());
+  sh.s.SendKeys("4");
+  ASSERT_TRUE(sh.s.WaitUntil([&] { return sh.Gone(); }, kScreenTimeout));
 }
 
 // ---- Key sequences in pieces ----
