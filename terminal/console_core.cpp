@@ -153,13 +153,14 @@ void ConsoleCore::HandleEvents() {
   }
 }
 
-// What was recorded before the stop and during it is kept: a resize still counts,
-// and an end asked of the stopped program ends it once it runs again.
+// What was recorded during the stop is kept: an end asked of the stopped program
+// ends it once it runs again, and a stop asked right after the continue stops it
+// again. The continue draws everything again, whatever the size now.
 void ConsoleCore::Stop(Events& events) {
   Flush();
   platform_->StopHere();
   const Events later = platform_->TakeEvents();
-  events = {.resized = events.resized || later.resized, .continued = true, .stop = later.stop, .end = later.end};
+  events = {.continued = true, .stop = later.stop, .end = later.end};
 }
 
 // The notice until an event may have made the terminal large enough. Keys typed

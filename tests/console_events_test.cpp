@@ -76,7 +76,7 @@ class ScriptedPlatform : public ConsolePlatform {
   std::optional<TerminalSize> Size() override { return w_.size; }
   void StopHere() override {
     w_.log.push_back("stop");
-    w_.pending = w_.after_stop;
+    w_.pending = std::exchange(w_.after_stop, Events{});
   }
   void TakeAgain() override { w_.log.push_back("take-again"); }
   void EndHere() override { w_.log.push_back("end"); }
@@ -194,6 +194,19 @@ TEST(ConsoleCoreEvents, AnEndAskedOfAStoppedProgramEndsItBeforeAnyRepaint) {
   ASSERT_GE(world.log.size(), 3u);
   EXPECT_EQ(world.log[1], "stop");
   EXPECT_EQ(world.log[2], "end");
+}
+
+// Ctrl-Z pressed again right after fg: the second stop is not lost.
+TEST(ConsoleCoreEvents, AStopAskedRightAfterTheContinueStopsAgain) {
+  World world;
+  world.reads = {{"", Stop()}, {"4"}};
+  world.after_stop = {.continued = true, .stop = true};
+  Core core(world);
+  core.console.Write(kMenu);
+  EXPECT_EQ(core.console.ReadKey(), '4');
+  ASSERT_GE(world.log.size(), 3u);
+  EXPECT_EQ(world.log[1], "stop");
+  EXPECT_EQ(world.log[2], "stop");
 }
 
 // Esc, a resize, then the rest of the key sequence within the wait (a sequence

@@ -301,7 +301,6 @@ void TerminalModes::EndBy(int sig) {
   GiveBack();
   if (sig == SIGINT) _exit(0);  // a break request ends the program with status 0
   Install(sig, SIG_DFL);
-  SetBlocked(sig, SIG_UNBLOCK);
   raise(sig);
   _exit(128 + sig);
 }

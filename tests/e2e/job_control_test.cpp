@@ -215,6 +215,27 @@ TEST(E2EJobControl, AnUncaughtStopThenBgLeavesTheShellAlone) {
   ASSERT_TRUE(sh.s.WaitUntil([&] { return sh.Gone(); }, kScreenTimeout));
 }
 
+// Continued with bg after Ctrl-Z: it stops again at once, without a byte written.
+TEST(E2EJobControl, ContinuedInTheBackgroundItStopsAgain) {
+  Shell sh;
+  ASSERT_TRUE(sh.Ready());
+  ASSERT_TRUE(sh.StartInForeground());
+  sh.s.SendKeys("\x1a");
+  ASSERT_TRUE(sh.s.WaitUntil([&] { return Stopped(sh.program); }, kScreenTimeout));
+  ASSERT_TRUE(sh.Ready());
+  const std::size_t mark = sh.s.Output().size();
+  sh.s.SendKeys("bg\r");
+  ASSERT_TRUE(sh.Ready());
+  ASSERT_TRUE(sh.s.WaitUntil([&] { return Stopped(sh.program); }, kScreenTimeout));
+  sh.s.Settle(Millis(300));
+  EXPECT_TRUE(Stopped(sh.program)) << "it runs on in the background";
+  EXPECT_EQ(sh.s.OutputSince(mark).find("\x1b[0m"), std::string_view::npos) << "wrote over the shell";
+  EXPECT_EQ(sh.s.OutputSince(mark).find(kEraseDisplay), std::string_view::npos) << "drew over the shell";
+  ASSERT_TRUE(sh.BroughtBack());
+  sh.s.SendKeys("4");
+  ASSERT_TRUE(sh.s.WaitUntil([&] { return sh.Gone(); }, kScreenTimeout));
+}
+
 // Stops and continues from outside in a storm, the last one a stop: after fg no
 // leftover stop stops it again.
 TEST(E2EJobControl, AStormOfStopsAndContinuesLeavesNoStopBehind) {
