@@ -174,6 +174,35 @@ INSTANTIATE_TEST_SUITE_P(Requests, TerminalModesTaken,
                          testing::Values(TakenCase{"End", SIGTERM}, TakenCase{"Stop", SIGTSTP}),
                          [](const testing::TestParamInfo<TakenCase>& test) { return std::string(test.param.name); });
 
+// Once the stop is over, a slow output is waited for again, however long: nothing
+// of the screen is let go. (A session of its own: the kernel lets the stop go.)
+TEST_F(TerminalModesWayOut, AfterAStopASlowOutputIsWaitedForAgain) {
+  EXPECT_EXIT(
+      {
+        setsid();
+        TerminalModes modes(keys_, screen_[1]);
+        PosixPlatform platform(keys_, screen_[1], &modes);
+        raise(SIGTSTP);
+        platform.TakeEvents();
+        platform.StopHere();
+        platform.TakeEvents();
+        Fill(screen_[1]);
+        const int reader = screen_[0];
+        std::thread([reader] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(500));
+          char buffer[65536];
+          for (;;) {
+            if (read(reader, buffer, sizeof buffer) <= 0) return;
+          }
+        }).detach();
+        Watchdog();
+        const auto start = std::chrono::steady_clock::now();
+        platform.WriteAll(std::string(100'000, 'x'));
+        _exit(std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(450) ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 // A request that comes while a write is blocked: the rest is let go at once.
 TEST_F(TerminalModesWayOut, ARequestCutsABlockedWriteShort) {
   EXPECT_EXIT(
