@@ -262,7 +262,11 @@ TEST(E2EJobControl, AStormOfStopsIsAnsweredByOneStop) {
   Shell sh;
   ASSERT_TRUE(sh.Ready());
   ASSERT_TRUE(sh.StartInForeground());
-  for (int i = 0; i < 2000; ++i) kill(sh.program, SIGTSTP);
+  // For 200 ms, one every 20 us: some come while it is on its way to the stop.
+  for (const auto until = Clock::now() + Millis(200); Clock::now() < until;) {
+    kill(sh.program, SIGTSTP);
+    std::this_thread::sleep_for(std::chrono::microseconds(20));
+  }
   ASSERT_TRUE(sh.s.WaitUntil([&] { return Stopped(sh.program); }, kScreenTimeout));
   ASSERT_TRUE(sh.Ready());
   ASSERT_TRUE(sh.BroughtBack());
