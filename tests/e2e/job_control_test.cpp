@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -128,6 +129,7 @@ TEST(E2EJobControl, AJobStartedInTheBackgroundDrawsNothingAndEndsAtKill) {
   const termios now = sh.s.ModesNow();
   EXPECT_EQ(now.c_lflag, shells.c_lflag) << "the shell's modes changed";
   EXPECT_EQ(now.c_iflag, shells.c_iflag) << "the shell's modes changed";
+  EXPECT_TRUE(std::equal(now.c_cc, now.c_cc + NCCS, shells.c_cc)) << "the shell's control keys changed";
 
   const auto asked = Clock::now();
   EXPECT_TRUE(sh.Shows("kill %1", "Terminated", Millis(3000)));
