@@ -182,32 +182,33 @@ TEST(ConsoleCoreEvents, TheNoticeEndsWithTheInput) {
   EXPECT_EQ(world.log[1], "give-back:\x1b[4;1H\r\n\x1b[0m\x1b[J") << "below the notice, once";
 }
 
-// bash's kill %1 on a stopped job: the end request and the continue come while
-// it is stopped. The end is acted on first; nothing is drawn again.
-TEST(ConsoleCoreEvents, AnEndAskedOfAStoppedProgramEndsItBeforeAnyRepaint) {
-  World world;
-  world.reads = {{"", Stop()}, {"4"}};
-  world.after_stop = {.continued = true, .end = true};
-  Core core(world);
-  core.console.Write(kMenu);
-  core.console.ReadKey();
-  ASSERT_GE(world.log.size(), 3u);
-  EXPECT_EQ(world.log[1], "stop");
-  EXPECT_EQ(world.log[2], "end");
-}
+// What comes while the program is stopped is acted on before anything is drawn
+// again: bash's kill %1 (an end, then the continue), or Ctrl-Z pressed again right
+// after fg (the second stop is not lost).
+struct WhileStopped {
+  const char* name;
+  Events recorded;
+  const char* next;  // the log entry after the stop
+};
 
-// Ctrl-Z pressed again right after fg: the second stop is not lost.
-TEST(ConsoleCoreEvents, AStopAskedRightAfterTheContinueStopsAgain) {
+class ConsoleCoreWhileStopped : public testing::TestWithParam<WhileStopped> {};
+
+TEST_P(ConsoleCoreWhileStopped, IsActedOnBeforeAnyRepaint) {
   World world;
   world.reads = {{"", Stop()}, {"4"}};
-  world.after_stop = {.continued = true, .stop = true};
+  world.after_stop = GetParam().recorded;
   Core core(world);
   core.console.Write(kMenu);
   EXPECT_EQ(core.console.ReadKey(), '4');
   ASSERT_GE(world.log.size(), 3u);
   EXPECT_EQ(world.log[1], "stop");
-  EXPECT_EQ(world.log[2], "stop");
+  EXPECT_EQ(world.log[2], GetParam().next);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleCoreWhileStopped,
+                         testing::Values(WhileStopped{"AnEnd", {.continued = true, .end = true}, "end"},
+                                         WhileStopped{"AnotherStop", {.continued = true, .stop = true}, "stop"}),
+                         [](const testing::TestParamInfo<WhileStopped>& test) { return std::string(test.param.name); });
 
 // Esc, a resize, then the rest of the key sequence within the wait (a sequence
 // in pieces over ssh): one key and one repaint, not Esc and two stray keys.

@@ -194,37 +194,30 @@ INSTANTIATE_TEST_SUITE_P(Signals, E2EStoppedJob,
                                          EndCase{"Usr1", "USR1", "STATUS-138", false}),
                          [](const testing::TestParamInfo<EndCase>& test) { return std::string(test.param.name); });
 
-// Stopped by SIGSTOP, which cannot be caught, then continued with bg: in the
-// background it neither writes nor touches the shell's modes; it stops again and
-// waits for fg.
-TEST(E2EJobControl, AnUncaughtStopThenBgLeavesTheShellAlone) {
+// Stopped (by Ctrl-Z, or by SIGSTOP, which cannot be caught), then continued with
+// bg: in the background it neither writes nor touches the shell's modes; it stops
+// again at once and waits for fg.
+struct BgCase {
+  const char* name;
+  bool by_sigstop;
+};
+
+std::ostream& operator<<(std::ostream& os, const BgCase& c) { return os << c.name; }
+
+class E2EContinuedInTheBackground : public testing::TestWithParam<BgCase> {};
+
+TEST_P(E2EContinuedInTheBackground, ItStopsAgainAndLeavesTheShellAlone) {
   Shell sh;
   ASSERT_TRUE(sh.Ready());
   ASSERT_TRUE(sh.StartInForeground());
-  kill(sh.program, SIGSTOP);
+  if (GetParam().by_sigstop) {
+    kill(sh.program, SIGSTOP);
+  } else {
+    sh.s.SendKeys("\x1a");
+  }
   ASSERT_TRUE(sh.s.WaitUntil([&] { return Stopped(sh.program); }, kScreenTimeout));
   ASSERT_TRUE(sh.Ready());
   const termios shells = sh.s.ModesNow();
-  const std::size_t mark = sh.s.Output().size();
-  sh.s.SendKeys("bg\r");
-  ASSERT_TRUE(sh.Ready());
-  ASSERT_TRUE(sh.s.WaitUntil([&] { return Stopped(sh.program); }, kScreenTimeout)) << "it runs on in the background";
-  sh.s.Settle(Millis(200));
-  EXPECT_EQ(sh.s.OutputSince(mark).find("\x1b[0m"), std::string_view::npos) << "wrote over the shell";
-  EXPECT_EQ(sh.s.ModesNow().c_lflag, shells.c_lflag) << "changed the shell's modes";
-  ASSERT_TRUE(sh.BroughtBack());
-  sh.s.SendKeys("4");
-  ASSERT_TRUE(sh.s.WaitUntil([&] { return sh.Gone(); }, kScreenTimeout));
-}
-
-// Continued with bg after Ctrl-Z: it stops again at once, without a byte written.
-TEST(E2EJobControl, ContinuedInTheBackgroundItStopsAgain) {
-  Shell sh;
-  ASSERT_TRUE(sh.Ready());
-  ASSERT_TRUE(sh.StartInForeground());
-  sh.s.SendKeys("\x1a");
-  ASSERT_TRUE(sh.s.WaitUntil([&] { return Stopped(sh.program); }, kScreenTimeout));
-  ASSERT_TRUE(sh.Ready());
   const std::size_t mark = sh.s.Output().size();
   sh.s.SendKeys("bg\r");
   ASSERT_TRUE(sh.Ready());
@@ -233,10 +226,15 @@ TEST(E2EJobControl, ContinuedInTheBackgroundItStopsAgain) {
   EXPECT_TRUE(Stopped(sh.program)) << "it runs on in the background";
   EXPECT_EQ(sh.s.OutputSince(mark).find("\x1b[0m"), std::string_view::npos) << "wrote over the shell";
   EXPECT_EQ(sh.s.OutputSince(mark).find(kEraseDisplay), std::string_view::npos) << "drew over the shell";
+  EXPECT_EQ(sh.s.ModesNow().c_lflag, shells.c_lflag) << "changed the shell's modes";
   ASSERT_TRUE(sh.BroughtBack());
   sh.s.SendKeys("4");
   ASSERT_TRUE(sh.s.WaitUntil([&] { return sh.Gone(); }, kScreenTimeout));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stops, E2EContinuedInTheBackground,
+                         testing::Values(BgCase{"CtrlZ", false}, BgCase{"Sigstop", true}),
+                         [](const testing::TestParamInfo<BgCase>& test) { return std::string(test.param.name); });
 
 // Stops and continues from outside in a storm, the last one a stop: after fg no
 // leftover stop stops it again.
