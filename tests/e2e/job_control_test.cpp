@@ -346,6 +346,9 @@ TEST(E2EDescriptors, AClosedStandardInputIsTheEndOfInput) {
 // No descriptor left for the conversion's module (closed stdin taken as /dev/null
 // uses the last one): a clear one-line error and status 1, not screens of 〓.
 TEST(E2EDescriptors, AConversionThatCannotBeSetUpIsAnErrorAndStatus1) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's runtime needs descriptors of its own";
+#endif
   PtySession s(InputKind::kTerminal, {"/bin/sh", "-c", "exec 0<&-; exec prlimit --nofile=3 \"$0\"", SORAMINE_BINARY});
   const std::optional<int> status = s.WaitExit(kExitTimeout);
   EXPECT_TRUE(ExitedWith(status, 1)) << DescribeStatus(status);
