@@ -28,17 +28,16 @@ void WaitForEnter(terminal::ConsolePlatform& keys) {
 int main() {
   terminal::WebPlatform page;
   for (;;) {
-    std::string restore;  // what undoes the modes the screens changed, as any terminal gets back at the end
+    // The way out undoes the modes the screens changed, as any terminal gets back at the end.
     auto platform = std::make_unique<terminal::WebPlatform>();
     terminal::WebPlatform& screen_page = *platform;
-    terminal::ConsoleCore console(std::move(platform), terminal::TerminalEncoding::kUtf8, terminal::kPaceStep,
-                                  [&restore](std::string_view bytes) { restore = bytes; });
+    terminal::ConsoleCore console(std::move(platform), terminal::TerminalEncoding::kUtf8, terminal::kPaceStep);
     console.SetSizeNoticeText(content::size_notice);
     screen_page.Follow(&console.screen_model());
     screen::Session session{console};
-    app::RunProgram(session, [&console] { console.Finish(); },
-                    [](app::ScreenId id) { terminal::ShowScreen(static_cast<int>(id)); });
-    page.WriteAll(restore);
+    app::RunProgram(
+        session, [&console](bool closing_note_shown) { console.Finish(closing_note_shown); },
+        [](app::ScreenId id) { terminal::ShowScreen(static_cast<int>(id)); });
     terminal::ShowEnded(true);
     WaitForEnter(page);
     terminal::ShowEnded(false);

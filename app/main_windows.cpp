@@ -38,7 +38,5 @@ int main() {
         [&cells](const terminal::ScreenModel& screen, terminal::CellsDraw what) { cells->Draw(screen, what); });
   }
   screen::Session session{console};
-  const int status = app::RunProgram(session, [&console] { console.Finish(); });
-  modes.Restore();
-  return status;
+  return app::RunProgram(session, [&console](bool closing_note_shown) { console.Finish(closing_note_shown); });
 }

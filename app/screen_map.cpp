@@ -44,27 +44,27 @@ ScreenFunction ScreenFor(ScreenId id) {
   return index < kScreens.size() ? kScreens[index].function : nullptr;
 }
 
-int RunScreens(Session& session, ScreenId first, const ScreenStarted& started) {
+void RunScreens(Session& session, ScreenId first, const ScreenStarted& started) {
   for (ScreenId current = first; current != ScreenId::kEndProgram;) {
     if (started) started(current);
     current = ScreenFor(current)(session);
   }
-  return 0;  // EndProgram: the exit status is always 0
 }
 
-int RunProgram(Session& session, const std::function<void()>& finish, const ScreenStarted& started) {
-  int status = 0;
+int RunProgram(Session& session, const std::function<void(bool closing_note_shown)>& finish,
+               const ScreenStarted& started) {
   try {
+    bool closing_note_shown = true;
     try {
-      status = RunScreens(session, ScreenId::kMainMenu, started);
+      RunScreens(session, ScreenId::kMainMenu, started);
     } catch (const screen::InputClosed&) {
-      status = 0;
+      closing_note_shown = false;
     }
-    finish();
+    finish(closing_note_shown);
   } catch (const screen::OutputFailed&) {
-    status = 1;
+    return 1;
   }
-  return status;
+  return 0;
 }
 
 }  // namespace app

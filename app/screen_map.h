@@ -17,13 +17,16 @@ ScreenFunction ScreenFor(ScreenId id);
 // Told each screen's id as the screen starts (a page shows that screen's keys).
 using ScreenStarted = std::function<void(ScreenId)>;
 
-// Runs screens from `first` until one leads to the end of the program; returns
-// the exit status, which is 0 on every way the screens end.
-int RunScreens(Session& session, ScreenId first = ScreenId::kMainMenu, const ScreenStarted& started = {});
+// Runs screens from `first` until one leads to the end of the program (the
+// closing note was the last).
+void RunScreens(Session& session, ScreenId first = ScreenId::kMainMenu, const ScreenStarted& started = {});
 
 // The whole program on a console: the screens, then `finish` sending what is still
-// gathered. End of input ends it like a break request (0); output that cannot be
-// shown is a failure (1), not a success.
-int RunProgram(Session& session, const std::function<void()>& finish, const ScreenStarted& started = {});
+// gathered and giving the terminal back, told whether the closing note ended the
+// screens. Returns the exit status: 0 after the closing note and after the end of
+// input (which ends the program like a break request); 1 when output cannot be
+// shown, a failure and not a success.
+int RunProgram(Session& session, const std::function<void(bool closing_note_shown)>& finish,
+               const ScreenStarted& started = {});
 
 }  // namespace app

@@ -26,7 +26,7 @@ constexpr double kGoalRatio = 3.0;
 // The adapter (reader, screen model, encoder, gathering) sending into a string.
 GatheredOutput Adapter(std::string& out) {
   return GatheredOutput(
-      TerminalEncoding::kUtf8, [&out](std::string_view bytes) { out += bytes; }, [](std::string_view) {});
+      TerminalEncoding::kUtf8, [&out](std::string_view bytes) { out += bytes; });
 }
 
 // The real output path without a terminal: every write goes through the adapter.

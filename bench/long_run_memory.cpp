@@ -113,7 +113,7 @@ class AdapterConsole : public screen::Console {
  public:
   AdapterConsole()
       : output_(
-            terminal::TerminalEncoding::kUtf8, [](std::string_view) {}, [](std::string_view) {}),
+            terminal::TerminalEncoding::kUtf8, [](std::string_view) {}),
         decoder_(terminal::TerminalEncoding::kUtf8) {}
   void Write(std::string_view bytes) override {
     output_.Write(bytes);

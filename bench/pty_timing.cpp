@@ -57,8 +57,7 @@ void ScreenWrites(terminal::GatheredOutput& output, std::string_view sjis) {
 std::string OnTerminal(std::string_view sjis, std::string_view before = {}) {
   std::string utf8;
   terminal::GatheredOutput output(
-      terminal::TerminalEncoding::kUtf8, [&utf8](std::string_view bytes) { utf8 += bytes; },
-      [](std::string_view) {});
+      terminal::TerminalEncoding::kUtf8, [&utf8](std::string_view bytes) { utf8 += bytes; });
   ScreenWrites(output, before);
   output.Flush();
   utf8.clear();

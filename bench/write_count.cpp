@@ -118,7 +118,7 @@ bool Report(const Scenario& s) {
   }
   terminal::TerminalConsole terminal(in, out, terminal::TerminalEncoding::kUtf8, std::chrono::nanoseconds(0), nullptr);
   Play(s, terminal);
-  terminal.Finish();
+  terminal.Finish(s.screens.empty());
   close(in);
   close(out);
 

@@ -9,24 +9,20 @@ namespace {
 // How far paced text may fall behind and still catch up: more than a browser's
 // frame (17 ms) or a scheduler's hiccup, less than a pause a person would see.
 constexpr std::chrono::milliseconds kCatchUpLimit{50};
-// While the size notice shows and no input can come, how often to look again.
-constexpr std::chrono::seconds kNoticeWait{1};
+using Events = ConsolePlatform::Events;
+using InputWait = ConsolePlatform::InputWait;
 
 }  // namespace
 
 ConsoleCore::ConsoleCore(std::unique_ptr<ConsolePlatform> platform, TerminalEncoding encoding,
-                         std::chrono::nanoseconds pace_step, RestoreSink on_restore)
+                         std::chrono::nanoseconds pace_step)
     : platform_(std::move(platform)),
       pace_step_(pace_step),
-      output_(
-          encoding,
-          [this](std::string_view bytes) {
-            ++writes_;
-            platform_->WriteAll(bytes);
-          },
-          [sink = std::move(on_restore)](std::string_view restore) {
-            if (sink) sink(restore);
-          }),
+      output_(encoding,
+              [this](std::string_view bytes) {
+                ++writes_;
+                platform_->WriteAll(bytes);
+              }),
       decoder_(encoding) {}
 
 void ConsoleCore::Write(std::string_view bytes) { output_.Write(bytes); }
@@ -45,7 +41,7 @@ void ConsoleCore::FillKeys() {
   // Keys go to the screens only once no escape sequence is held, so the time for
   // its rest runs from its arrival, not from whenever the next key is read.
   while (keys_.empty() || decoder_.HoldsEscapePrefix()) {
-    if (decoder_.HoldsEscapePrefix() && !platform_->WaitForInput(kEscapeSequenceWait)) {
+    if (decoder_.HoldsEscapePrefix() && !EscapeRestCame()) {
       decoder_.Timeout(keys_);
       continue;
     }
@@ -53,14 +49,24 @@ void ConsoleCore::FillKeys() {
     if (!platform_->ReadInput(input_)) {
       input_ended_ = true;
       decoder_.Finish(keys_);  // the last, cut-off character still counts as a key
-      if (keys_.empty()) {
-        ended_by_input_ = true;
-        throw screen::InputClosed();
-      }
+      if (keys_.empty()) throw screen::InputClosed();
       return;
     }
     decoder_.Feed(input_, keys_);
     HandleEvents();
+  }
+}
+
+// The rest of a sequence has its time from the arrival of its start; signals on
+// the way are acted on (a resize redraws) and the wait goes on for what is left.
+bool ConsoleCore::EscapeRestCame() {
+  const auto deadline = std::chrono::steady_clock::now() + kEscapeSequenceWait;
+  std::chrono::nanoseconds limit = kEscapeSequenceWait;
+  for (;;) {
+    const InputWait waited = platform_->WaitForInput(limit);
+    if (waited != InputWait::kInterrupted) return waited == InputWait::kReady;
+    HandleEvents();
+    limit = std::max<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now(), {});
   }
 }
 
@@ -81,21 +87,37 @@ void ConsoleCore::Pause() {
   } while (std::chrono::steady_clock::now() < next_step_);
 }
 
-void ConsoleCore::Finish() {
-  HandleEvents();
-  output_.Finish(!ended_by_input_);
+void ConsoleCore::Finish(bool closing_note_shown) {
+  try {
+    HandleEvents();
+  } catch (const screen::InputClosed&) {
+    // The size notice ended by the end of input: the way out starts below it.
+  }
+  output_.Finish(closing_note_shown);
+  Flush();
+  platform_->GiveBack();
 }
 
 void ConsoleCore::Show() {
   HandleEvents();
+  Flush();
+}
+
+// What is gathered goes out, and the platform keeps the exit bytes for the screen
+// as it now stands.
+void ConsoleCore::Flush() {
   output_.Flush();
+  const std::string& exit_bytes = output_.ExitBytes();
+  if (exit_bytes == exit_bytes_kept_) return;
+  platform_->KeepExitBytes(exit_bytes);
+  exit_bytes_kept_ = exit_bytes;
 }
 
 // A stop gives the terminal back and takes it again on continue; a continue or a
 // resize shows the screen again in full, or the size notice while the terminal is
-// too small; an end request ends the program here.
+// too small; an end request ends the program here, before anything is drawn again.
 void ConsoleCore::HandleEvents() {
-  ConsolePlatform::Events events = platform_->TakeEvents();
+  Events events = platform_->TakeEvents();
   bool first_look = false;
   if (!size_checked_) {
     size_checked_ = true;
@@ -105,17 +127,15 @@ void ConsoleCore::HandleEvents() {
   while (events.any()) {
     if (events.end) {
       try {
-        output_.Flush();
+        Flush();
       } catch (const screen::OutputFailed&) {
         // A terminal that has gone away (a hang-up) still ends by its request.
       }
       platform_->EndHere();
     }
     if (events.stop) {
-      output_.Flush();
-      platform_->StopHere();
-      events = platform_->TakeEvents();
-      events.continued = true;
+      Stop(events);
+      continue;  // an end asked for meanwhile comes first
     }
     if (events.continued) platform_->TakeAgain();
     repaint = repaint || events.continued || (events.resized && !first_look);
@@ -130,25 +150,32 @@ void ConsoleCore::HandleEvents() {
   }
   if (repaint) {
     output_.Repaint();
-    output_.Flush();
+    Flush();
   }
+}
+
+// What was recorded during the stop is kept: an end asked of the stopped program
+// ends it once it runs again, and a stop asked right after the continue stops it
+// again. The continue draws everything again, whatever the size now.
+void ConsoleCore::Stop(Events& events) {
+  Flush();
+  platform_->StopHere();
+  const Events later = platform_->TakeEvents();
+  events = {.continued = true, .stop = later.stop, .end = later.end};
 }
 
 // The notice until an event may have made the terminal large enough. Keys typed
 // while it shows are dropped: the user cannot see what they would answer.
-ConsolePlatform::Events ConsoleCore::WaitForRoom(TerminalSize now) {
+Events ConsoleCore::WaitForRoom(TerminalSize now) {
   if (!output_.size_notice_shown()) KeepTypedAhead();
   output_.ShowSizeNotice(now);
   for (;;) {
-    if (input_ended_) {
-      platform_->SleepUntil(std::chrono::steady_clock::now() + kNoticeWait);
-    } else {
-      input_.clear();
-      input_ended_ = !platform_->ReadInput(input_);
-      std::string dropped;
-      decoder_.Feed(input_, dropped);
-    }
-    const ConsolePlatform::Events events = platform_->TakeEvents();
+    if (input_ended_) throw screen::InputClosed();  // nobody is there to make the window larger
+    input_.clear();
+    input_ended_ = !platform_->ReadInput(input_);
+    std::string dropped;
+    decoder_.Feed(input_, dropped);
+    const Events events = platform_->TakeEvents();
     if (events.any()) {
       decoder_.Drop();  // nor an Esc, half a character or half a key sequence
       return events;
@@ -158,7 +185,7 @@ ConsolePlatform::Events ConsoleCore::WaitForRoom(TerminalSize now) {
 
 // Keys typed before the notice appeared still count, as keys typed during a pause do.
 void ConsoleCore::KeepTypedAhead() {
-  while (!input_ended_ && platform_->WaitForInput(std::chrono::nanoseconds::zero())) {
+  while (!input_ended_ && platform_->WaitForInput(std::chrono::nanoseconds::zero()) == InputWait::kReady) {
     input_.clear();
     input_ended_ = !platform_->ReadInput(input_);
     decoder_.Feed(input_, keys_);

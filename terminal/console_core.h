@@ -5,12 +5,12 @@
 // the terminal from outside is acted on at those same points: a stop gives the
 // terminal back, a continue or a resize draws the screen again from the model, and
 // a terminal too small for the screens shows a notice until it is large enough.
-// Only writing, reading, waiting, sleeping and those events belong to the platform.
+// Only writing, reading, waiting, sleeping, those events and the way out belong to
+// the platform.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,19 +24,18 @@ namespace terminal {
 
 class ConsoleCore : public screen::Console {
  public:
-  // on_restore receives the bytes that give the terminal back on a way out,
-  // whenever they change (for the owner of the terminal's modes).
-  using RestoreSink = std::function<void(std::string_view)>;
   ConsoleCore(std::unique_ptr<ConsolePlatform> platform, TerminalEncoding encoding,
-              std::chrono::nanoseconds pace_step, RestoreSink on_restore);
+              std::chrono::nanoseconds pace_step);
 
   void Write(std::string_view bytes) override;
   void Echo(std::uint8_t key) override;
   std::uint8_t ReadKey() override;
   void Pause() override;
 
-  // Sends what is still gathered; the last thing before the program ends.
-  void Finish();
+  // The way out of the program's own flow: what is still gathered is sent and the
+  // terminal given back. After the closing note the screen stays as the screens
+  // left it; after any other end the cursor goes below everything drawn.
+  void Finish(bool closing_note_shown);
 
   // The notice's texts for a terminal too small for the screens (content tables).
   void SetSizeNoticeText(SizeNoticeText text) { output_.SetSizeNoticeText(text); }
@@ -53,7 +52,10 @@ class ConsoleCore : public screen::Console {
  private:
   // Events acted on, then what is gathered is sent.
   void Show();
+  void Flush();
   void HandleEvents();
+  void Stop(ConsolePlatform::Events& events);
+  bool EscapeRestCame();
   ConsolePlatform::Events WaitForRoom(TerminalSize now);
   void KeepTypedAhead();
   void FillKeys();
@@ -64,12 +66,12 @@ class ConsoleCore : public screen::Console {
   KeyDecoder decoder_;
   std::string input_;
   std::string keys_;
+  std::string exit_bytes_kept_;
   std::size_t next_key_ = 0;
   std::size_t writes_ = 0;
   std::chrono::steady_clock::time_point next_step_{};  // when the current paced step ends
   bool size_checked_ = false;
-  bool input_ended_ = false;     // no key can come again
-  bool ended_by_input_ = false;  // the screens were left because no key could come
+  bool input_ended_ = false;  // no key can come again
 };
 
 }  // namespace terminal

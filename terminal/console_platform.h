@@ -1,7 +1,8 @@
 // What a console backend is made of: the platform's own ways to write, read, wait
-// and sleep, and what happens to the terminal from outside (a stop, a resize, an
-// end request). Everything else (translation, gathering, keys, pacing, redrawing)
-// is shared, in ConsoleCore.
+// and sleep, what happens to the terminal from outside (a stop, a resize, an end
+// request), and the way out: the platform owns the terminal and gives it back.
+// Everything else (translation, gathering, keys, pacing, redrawing) is shared, in
+// ConsoleCore.
 #pragma once
 
 #include <chrono>
@@ -19,20 +20,26 @@ class ConsolePlatform {
   struct Events {
     bool resized = false;    // its size may have changed
     bool continued = false;  // the program runs on after a stop: others had the terminal meanwhile
-    bool stop = false;       // a stop is asked for
+    bool stop = false;       // a stop is asked for, or the terminal is another program's now
     bool end = false;        // the program is asked to end
     bool any() const { return resized || continued || stop || end; }
   };
 
+  // How a wait for input ended. An interrupted wait is a sign to look at the
+  // events, never a sign that no input came.
+  enum class InputWait { kReady, kNone, kInterrupted };
+
   virtual ~ConsolePlatform() = default;
 
-  // Sends every byte, or throws screen::OutputFailed.
+  // Sends every byte, or throws screen::OutputFailed. Where the terminal can be
+  // taken away, it may stop short once a stop or an end is asked for: the screen
+  // is drawn again after a stop, and an end gives up on what is left.
   virtual void WriteAll(std::string_view bytes) = 0;
   // Waits for input and appends the terminal bytes that have come (possibly none,
   // after an interruption or an event); false once no input can ever come again.
   virtual bool ReadInput(std::string& bytes) = 0;
   // Whether input is ready within `limit` (at once for a zero limit).
-  virtual bool WaitForInput(std::chrono::nanoseconds limit) = 0;
+  virtual InputWait WaitForInput(std::chrono::nanoseconds limit) = 0;
   // Sleeps, without using the processor, until `deadline` on the steady clock, or
   // until an event comes.
   virtual void SleepUntil(std::chrono::steady_clock::time_point deadline) = 0;
@@ -42,14 +49,22 @@ class ConsolePlatform {
   virtual Events TakeEvents() { return {}; }
   // The terminal's size now; nullopt when it is not known (a pipe, a file).
   virtual std::optional<TerminalSize> Size() { return std::nullopt; }
-  // Gives the terminal back (with the leave bytes last set) and stops the program
-  // until it is continued.
+  // Gives the terminal back and stops the program until it is continued.
   virtual void StopHere() {}
   // Takes the terminal again after the program was continued.
   virtual void TakeAgain() {}
   // Gives the terminal back and ends the program as the end request asked; does
   // not return on a platform that reports end requests.
   virtual void EndHere() {}
+
+  // The way out. KeepExitBytes holds the bytes that give the screen back
+  // (GatheredOutput::ExitBytes) whenever they change, so that every way out,
+  // a stop, an end request or a crash, sends the latest; GiveBack is the
+  // program's own end: the exit bytes, then the terminal's own modes. Once given
+  // back the terminal stays so until it is taken again.
+  // A platform with nothing to give back (a test's) leaves them out.
+  virtual void KeepExitBytes(std::string_view /*bytes*/) {}
+  virtual void GiveBack() {}
 };
 
 }  // namespace terminal

@@ -35,8 +35,8 @@ class ModelOnly : public TokenSink {
 
 }  // namespace
 
-GatheredOutput::GatheredOutput(TerminalEncoding encoding, BytesSink write_all, BytesSink on_leave)
-    : encoder_(encoding), write_all_(std::move(write_all)), on_leave_(std::move(on_leave)) {}
+GatheredOutput::GatheredOutput(TerminalEncoding encoding, BytesSink write_all)
+    : encoder_(encoding), write_all_(std::move(write_all)) {}
 
 void GatheredOutput::Take(const StreamToken& token) {
   model_.Apply(token);
@@ -71,17 +71,9 @@ void GatheredOutput::Flush() {
     pending_.clear();
   }
   model_.BellSent();
-  const std::uint32_t inputs = LeaveInputs();
-  if (inputs == leave_made_from_) return;
-  leave_made_from_ = inputs;
-  std::string leave = LeaveSequence();
-  if (leave != leave_sent_) {
-    on_leave_(leave);
-    leave_sent_ = std::move(leave);
-  }
 }
 
-std::uint32_t GatheredOutput::LeaveInputs() const {
+std::uint32_t GatheredOutput::ExitInputs() const {
   return static_cast<std::uint32_t>(model_.LastDrawnRow()) << 8 | std::uint32_t{closing_} << 4 |
          std::uint32_t{notice_shown_} << 3 | std::uint32_t{model_.cleared()} << 2 |
          std::uint32_t{model_.autowrap_off()} << 1 | std::uint32_t{model_.cursor_hidden()};
@@ -163,8 +155,13 @@ void GatheredOutput::ShowSizeNotice(TerminalSize now) {
   Flush();
 }
 
-std::string GatheredOutput::LeaveSequence() const {
-  std::string leave;
+const std::string& GatheredOutput::ExitBytes() const {
+  if (draw_cells_) return exit_bytes_;  // a console drawn by cells takes no escape sequences: none
+  const std::uint32_t inputs = ExitInputs();
+  if (inputs == exit_bytes_made_from_) return exit_bytes_;
+  exit_bytes_made_from_ = inputs;
+  std::string& leave = exit_bytes_;
+  leave.clear();
   const bool drawn_on = notice_shown_ || model_.cleared();
   if (!closing_ && drawn_on) {
     const int last_row = notice_shown_ ? kSizeNoticeRows : model_.LastDrawnRow();

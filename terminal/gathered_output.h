@@ -1,7 +1,8 @@
 // What every terminal console shares: the screens' stream read once into tokens,
 // which the screen model follows and the terminal encoder turns into the terminal's
 // bytes, gathered until a point where a person could see them; and the bytes that
-// give the terminal back, kept up to date for the owner of its modes.
+// give the terminal back on the way out, for the console to hand to the owner of
+// the terminal.
 #pragma once
 
 #include <array>
@@ -39,10 +40,9 @@ enum class CellsDraw : std::uint8_t {
 
 class GatheredOutput : private TokenSink {
  public:
-  // write_all sends every byte or throws OutputFailed; on_leave receives the bytes
-  // for the way out (see LeaveSequence) whenever they change.
+  // write_all sends every byte or throws OutputFailed.
   using BytesSink = std::function<void(std::string_view)>;
-  GatheredOutput(TerminalEncoding encoding, BytesSink write_all, BytesSink on_leave);
+  GatheredOutput(TerminalEncoding encoding, BytesSink write_all);
 
   void Write(std::string_view bytes);
   void Echo(std::uint8_t key);
@@ -77,7 +77,7 @@ class GatheredOutput : private TokenSink {
   // modes the screens changed undone, and last the terminal's own colours, also
   // for the rest of the screen below. Before the first clear the screen is still
   // the shell's: then only the modes and the colours.
-  std::string LeaveSequence() const;
+  const std::string& ExitBytes() const;
 
   const ScreenModel& model() const { return model_; }
 
@@ -85,22 +85,21 @@ class GatheredOutput : private TokenSink {
   void Take(const StreamToken& token) override;
   void FlushCells();
   void DrawStandIns();
-  // What LeaveSequence depends on, packed: it is made again only when this changes.
-  std::uint32_t LeaveInputs() const;
+  // What ExitBytes depends on, packed: they are made again only when this changes.
+  std::uint32_t ExitInputs() const;
   std::string SizeNoticeStream(TerminalSize now) const;
 
   StreamReader reader_;
   ScreenModel model_;
   TerminalEncoder encoder_;
   BytesSink write_all_;
-  BytesSink on_leave_;
   CellsSink draw_cells_;
   CellsDraw cells_due_ = CellsDraw::kWhole;  // what the next FlushCells draws, if anything
   bool cells_changed_ = true;
   std::array<std::string_view, kSizeNoticePieces> notice_text_{};
   std::string pending_;
-  std::string leave_sent_;
-  std::uint32_t leave_made_from_ = ~0u;  // LeaveInputs() when leave_sent_ was made
+  mutable std::string exit_bytes_;
+  mutable std::uint32_t exit_bytes_made_from_ = ~0u;  // ExitInputs() when exit_bytes_ were made
   bool notice_shown_ = false;
   bool closing_ = false;
 };

@@ -26,7 +26,7 @@ class SleepingPlatform : public ConsolePlatform {
 
   void WriteAll(std::string_view) override {}
   bool ReadInput(std::string&) override { return false; }
-  bool WaitForInput(std::chrono::nanoseconds) override { return false; }
+  InputWait WaitForInput(std::chrono::nanoseconds) override { return InputWait::kNone; }
   void SleepUntil(Clock::time_point deadline) override {
     const bool stalled = static_cast<int>(deadlines_.size()) == stalled_step_;
     deadlines_.push_back(deadline);
@@ -53,7 +53,7 @@ TEST_P(PacedSteps, KeepTheirScheduleOrStartAfresh) {
   constexpr int kStalledStep = 2;
   std::vector<Clock::time_point> deadlines;
   ConsoleCore core(std::make_unique<SleepingPlatform>(deadlines, kStalledStep, c.stall), TerminalEncoding::kUtf8,
-                   kStep, nullptr);
+                   kStep);
   for (int i = 0; i < 6; ++i) core.Pause();
   ASSERT_EQ(deadlines.size(), 6u);
   for (std::size_t i = 1; i < deadlines.size(); ++i) {
@@ -90,9 +90,9 @@ class ScriptedInput : public ConsolePlatform {
     bytes += pieces_[next_++].bytes;
     return true;
   }
-  bool WaitForInput(std::chrono::nanoseconds limit) override {
+  InputWait WaitForInput(std::chrono::nanoseconds limit) override {
     waits_.push_back(limit);
-    return next_ < pieces_.size() && pieces_[next_].in_time;
+    return next_ < pieces_.size() && pieces_[next_].in_time ? InputWait::kReady : InputWait::kNone;
   }
   void SleepUntil(Clock::time_point) override {}
 
@@ -114,8 +114,7 @@ class EscapeWait : public testing::TestWithParam<WaitCase> {};
 TEST_P(EscapeWait, SettlesEveryHeldSequenceBeforeAKeyGoesOut) {
   const WaitCase& c = GetParam();
   std::vector<std::chrono::nanoseconds> waits;
-  ConsoleCore core(std::make_unique<ScriptedInput>(c.pieces, waits), TerminalEncoding::kUtf8, milliseconds{0},
-                   nullptr);
+  ConsoleCore core(std::make_unique<ScriptedInput>(c.pieces, waits), TerminalEncoding::kUtf8, milliseconds{0});
   std::string keys;
   try {
     for (;;) keys += static_cast<char>(core.ReadKey());

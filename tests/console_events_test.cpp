@@ -26,6 +26,7 @@ struct Step {
   Events events = {};                     // recorded by the time the read returns
   std::optional<TerminalSize> size = {};  // the size from then on
   bool typed_before = false;              // already waiting when the core looks (WaitForInput)
+  std::optional<Events> cuts_wait = {};   // a signal with these events cuts the first wait for it short
 };
 
 struct World {
@@ -33,8 +34,10 @@ struct World {
   std::deque<std::optional<Step>> sleeps;  // a sleep with a step ends early with its events
   std::optional<TerminalSize> size = TerminalSize{25, 80};
   Events pending;
+  Events after_stop;  // recorded while stopped
   std::string written;
-  std::vector<std::string> log;  // "write:<bytes>", "stop", "take-again", "end"
+  std::string exit_bytes;        // the latest kept
+  std::vector<std::string> log;  // "write:<bytes>", "stop", "take-again", "end", "give-back:<exit bytes>"
   std::vector<std::chrono::steady_clock::time_point> deadlines;
 };
 
@@ -52,7 +55,13 @@ class ScriptedPlatform : public ConsolePlatform {
     w_.reads.pop_front();
     return true;
   }
-  bool WaitForInput(std::chrono::nanoseconds) override { return !w_.reads.empty() && w_.reads.front().typed_before; }
+  InputWait WaitForInput(std::chrono::nanoseconds) override {
+    if (!w_.reads.empty() && w_.reads.front().cuts_wait) {
+      w_.pending = *std::exchange(w_.reads.front().cuts_wait, std::nullopt);
+      return InputWait::kInterrupted;
+    }
+    return !w_.reads.empty() && w_.reads.front().typed_before ? InputWait::kReady : InputWait::kNone;
+  }
   void SleepUntil(std::chrono::steady_clock::time_point deadline) override {
     w_.deadlines.push_back(deadline);
     std::optional<Step> step;
@@ -68,9 +77,14 @@ class ScriptedPlatform : public ConsolePlatform {
   }
   Events TakeEvents() override { return std::exchange(w_.pending, Events{}); }
   std::optional<TerminalSize> Size() override { return w_.size; }
-  void StopHere() override { w_.log.push_back("stop"); }
+  void StopHere() override {
+    w_.log.push_back("stop");
+    w_.pending = std::exchange(w_.after_stop, Events{});
+  }
   void TakeAgain() override { w_.log.push_back("take-again"); }
   void EndHere() override { w_.log.push_back("end"); }
+  void KeepExitBytes(std::string_view bytes) override { w_.exit_bytes = bytes; }
+  void GiveBack() override { w_.log.push_back("give-back:" + w_.exit_bytes); }
 
  private:
   void Take(const Step& step) {
@@ -82,11 +96,10 @@ class ScriptedPlatform : public ConsolePlatform {
 
 struct Core {
   explicit Core(World& world, std::chrono::nanoseconds pace = 0ns)
-      : console(std::make_unique<ScriptedPlatform>(world), TerminalEncoding::kUtf8, pace,
-                [this](std::string_view bytes) { leave = bytes; }) {
+      : leave(world.exit_bytes), console(std::make_unique<ScriptedPlatform>(world), TerminalEncoding::kUtf8, pace) {
     console.SetSizeNoticeText(content::size_notice);
   }
-  std::string leave;
+  const std::string& leave;
   ConsoleCore console;
 };
 
@@ -203,7 +216,7 @@ struct EndCase {
   const char* name;
   std::string typed;
   std::string keys;
-  bool too_small = false;  // the notice shows, and goes when input has ended
+  bool too_small = false;  // the notice shows at first, and goes before input ends
 };
 
 class EndOfInput : public testing::TestWithParam<EndCase> {};
@@ -211,11 +224,11 @@ class EndOfInput : public testing::TestWithParam<EndCase> {};
 TEST_P(EndOfInput, KeepsTheLastKey) {
   const EndCase& c = GetParam();
   World world;
+  world.reads = {{c.typed, {}, {}, true}};
   if (c.too_small) {
     world.size = TerminalSize{20, 60};
-    world.sleeps = {Step{"", Resized(), TerminalSize{24, 80}}};
+    world.reads.push_back({"", Resized(), TerminalSize{24, 80}});
   }
-  world.reads = {{c.typed, {}, {}, true}};
   Core core(world);
   core.console.Write(kMenu);
   std::string keys;
@@ -232,17 +245,69 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndOfInput,
                                          EndCase{"CutCharacterTypedBeforeTheNotice", "x\xe8\x83", "x?", true}),
                          [](const testing::TestParamInfo<EndCase>& param_info) { return std::string(param_info.param.name); });
 
-TEST(ConsoleCoreEvents, TheNoticeWaitsForTheSizeEvenAfterInputHasEnded) {
+// With no input to come nobody can answer the notice (stdin /dev/null, a hang-up
+// not passed on): the program ends below it instead of waiting for ever.
+TEST(ConsoleCoreEvents, TheNoticeEndsWithTheInput) {
   World world;
   world.size = TerminalSize{10, 40};
   world.sleeps = {Step{"", Resized(), TerminalSize{25, 80}}};
   Core core(world);
   core.console.Write(kMenu);
   EXPECT_THROW(core.console.ReadKey(), screen::InputClosed);
+  EXPECT_TRUE(world.deadlines.empty()) << "it slept, waiting for a size";
+  core.console.Finish(false);
   ASSERT_EQ(world.log.size(), 2u);
-  EXPECT_NE(world.log[1].find("menu"), std::string::npos);
-  core.console.Finish();
-  EXPECT_EQ(core.leave, "\x1b[5;1H\r\n\x1b[0m\x1b[J") << "an end of input leaves below the screen";
+  EXPECT_NE(world.log[0].find("40桁 10行"), std::string::npos) << world.log[0];
+  EXPECT_EQ(world.log[1], "give-back:\x1b[4;1H\r\n\x1b[0m\x1b[J") << "below the notice, once";
+}
+
+// What comes while the program is stopped is acted on before anything is drawn
+// again: bash's kill %1 (an end, then the continue), or Ctrl-Z pressed again right
+// after fg (the second stop is not lost).
+struct WhileStopped {
+  const char* name;
+  Events recorded;
+  const char* next;  // the log entry after the stop
+};
+
+class ConsoleCoreWhileStopped : public testing::TestWithParam<WhileStopped> {};
+
+TEST_P(ConsoleCoreWhileStopped, IsActedOnBeforeAnyRepaint) {
+  World world;
+  world.reads = {{"", Stop()}, {"4"}};
+  world.after_stop = GetParam().recorded;
+  Core core(world);
+  core.console.Write(kMenu);
+  EXPECT_EQ(core.console.ReadKey(), '4');
+  ASSERT_GE(world.log.size(), 3u);
+  EXPECT_EQ(world.log[1], "stop");
+  EXPECT_EQ(world.log[2], GetParam().next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleCoreWhileStopped,
+                         testing::Values(WhileStopped{"AnEnd", {.continued = true, .end = true}, "end"},
+                                         WhileStopped{"AnotherStop", {.continued = true, .stop = true}, "stop"}),
+                         [](const testing::TestParamInfo<WhileStopped>& test) { return std::string(test.param.name); });
+
+// Esc, a resize, then the rest of the key sequence within the wait (a sequence
+// in pieces over ssh): one key and one repaint, not Esc and two stray keys.
+TEST(ConsoleCoreEvents, AResizeDuringTheWaitForASequencesRestKeepsTheSequenceWhole) {
+  World world;
+  world.reads = {{"\x1b"}, {"[A", {}, {}, true, Resized()}, {"x"}};
+  Core core(world);
+  core.console.Write(kMenu);
+  std::string expected;
+  KeyDecoder whole(TerminalEncoding::kUtf8);
+  whole.Feed("\x1b[A", expected);
+  std::string keys;
+  for (std::size_t i = 0; i < expected.size(); ++i) keys += static_cast<char>(core.console.ReadKey());
+  EXPECT_EQ(keys, expected);
+  EXPECT_EQ(core.console.ReadKey(), 'x');
+  std::size_t repaints = 0;
+  for (std::size_t at = world.written.find("\x1b[2J"); at != std::string::npos; at = world.written.find("\x1b[2J", at + 1)) {
+    ++repaints;
+  }
+  EXPECT_EQ(repaints, 2u) << "the screen, and one repaint";
 }
 
 TEST(ConsoleCoreEvents, AnEndRequestIsActedOnAfterTheScreenIsOut) {
@@ -260,7 +325,7 @@ TEST(ConsoleCoreEvents, TheClosingNoteKeepsItsOwnEnd) {
   World world;
   Core core(world);
   core.console.Write("\x1b[2J\x1b[14;10Hnote\r\n\r\n\r\n\r\n\x1b[0m");
-  core.console.Finish();
+  core.console.Finish(true);
   EXPECT_EQ(core.leave, "\x1b[0m\x1b[J");
 }
 

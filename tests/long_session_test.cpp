@@ -392,10 +392,7 @@ void* RunSessions(void* arg) {
   try {
     for (;;) {
       Session session{con};
-      if (RunScreens(session) != 0) {
-        run.failure = "a session that ended with a status other than 0";
-        return nullptr;
-      }
+      RunScreens(session);
       con.SessionEnded();
     }
   } catch (const screen::InputClosed&) {

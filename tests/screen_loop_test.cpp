@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <string>
+#include <vector>
 
 #include "app/screen_map.h"
 
@@ -25,7 +26,7 @@ std::string Answers(const std::string& twenty) {
 TEST(ScreenLoop, KeyFourEndsThroughTheClosingNoteWithStatusZero) {
   RecordingConsole con("x4");
   Session session{con};
-  EXPECT_EQ(RunScreens(session), 0);
+  RunScreens(session);
   const std::string& out = con.output();
   EXPECT_EQ(out.substr(out.size() - 12), "\r\n\r\n\r\n\r\n\x1b[0m");
   EXPECT_EQ(con.keys_left(), 0u);
@@ -38,7 +39,7 @@ TEST(ScreenLoop, EveryPathLeadsBackToTheMainMenu) {
                            "2a" + Answers(std::string(20, '0')) + "w" + "4";
   RecordingConsole con(keys);
   Session session{con};
-  EXPECT_EQ(RunScreens(session), 0);
+  RunScreens(session);
   EXPECT_EQ(con.keys_left(), 0u);
   EXPECT_EQ(session.running_score, 20) << "the second check started from 0";
 }
@@ -74,7 +75,8 @@ class DiscardingConsole : public screen::Console {
 void* RunMillionWrongKeys(void* result) {
   DiscardingConsole con(std::string(1'000'000, 'x') + "4");
   Session session{con};
-  *static_cast<int*>(result) = RunScreens(session);
+  RunScreens(session);
+  *static_cast<int*>(result) = 0;
   return nullptr;
 }
 
@@ -101,17 +103,19 @@ class FailingConsole : public RecordingConsole {
 TEST(RunProgram, EndOfInputIsStatus0AndOutputThatCannotBeShownIsStatus1) {
   RecordingConsole ended("x");
   Session session{ended};
-  int finished = 0;
-  EXPECT_EQ(RunProgram(session, [&] { ++finished; }), 0);
-  EXPECT_EQ(finished, 1) << "what is gathered is still sent";
+  std::vector<bool> finished;
+  EXPECT_EQ(RunProgram(session, [&](bool closing_note_shown) { finished.push_back(closing_note_shown); }), 0);
+  EXPECT_EQ(finished, std::vector<bool>{false}) << "what is gathered is still sent, below the screen";
 
   FailingConsole failing("1");  // the preface's first paced step cannot be shown
   Session failing_session{failing};
-  EXPECT_EQ(RunProgram(failing_session, [] {}), 1);
+  EXPECT_EQ(RunProgram(failing_session, [](bool) {}), 1);
 
   RecordingConsole closing("4");
   Session closing_session{closing};
-  EXPECT_EQ(RunProgram(closing_session, [] { throw screen::OutputFailed("gone at the end"); }), 1);
+  EXPECT_EQ(RunProgram(closing_session, [&](bool closing_note_shown) { finished.push_back(closing_note_shown); }), 0);
+  EXPECT_EQ(finished, (std::vector<bool>{false, true})) << "the closing note keeps its own end";
+  EXPECT_EQ(RunProgram(closing_session, [](bool) { throw screen::OutputFailed("gone at the end"); }), 1);
 }
 
 }  // namespace

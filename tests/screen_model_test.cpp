@@ -186,7 +186,7 @@ TEST(EncodeStandIns, AVerticalPieceGetsABar) {
 TEST(SizeNotice, NamesTheSizeNeededAndTheSizeNow) {
   std::string drawn;
   GatheredOutput output(
-      TerminalEncoding::kUtf8, [&](std::string_view bytes) { drawn += bytes; }, [](std::string_view) {});
+      TerminalEncoding::kUtf8, [&](std::string_view bytes) { drawn += bytes; });
   output.SetSizeNoticeText(content::size_notice);
   output.ShowSizeNotice({20, 60});
   EXPECT_EQ(drawn,
@@ -221,7 +221,7 @@ TEST_P(Repaint, ShowsEveryScreenAsItsOwnStreamDidWithStandIns) {
   for (const std::string& stream : ScreensOfARun()) {
     std::string drawn;
     GatheredOutput output(
-        TerminalEncoding::kUtf8, [&](std::string_view bytes) { drawn += bytes; }, [](std::string_view) {});
+        TerminalEncoding::kUtf8, [&](std::string_view bytes) { drawn += bytes; });
     output.Write(stream);
     output.Flush();
     testing_support::Utf8Terminal original(GetParam());
@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(NarrowAndWide, Repaint, testing::Values(1, 2),
 TEST(Repaint, TheMainMenuShowsTheStandInsOfItsTitle) {
   std::string drawn;
   GatheredOutput output(
-      TerminalEncoding::kUtf8, [&](std::string_view bytes) { drawn += bytes; }, [](std::string_view) {});
+      TerminalEncoding::kUtf8, [&](std::string_view bytes) { drawn += bytes; });
   screen::RecordingConsole con("4");
   screen::Session session{con};
   app::RunScreens(session, screen::ScreenId::kMainMenu);
@@ -281,17 +281,14 @@ std::ostream& operator<<(std::ostream& os, const LeaveCase& c) { return os << c.
 class Leave : public testing::TestWithParam<LeaveCase> {};
 
 TEST_P(Leave, GivesTheTerminalBack) {
-  std::string sent;
-  GatheredOutput output(
-      TerminalEncoding::kUtf8, [](std::string_view) {}, [&](std::string_view leave) { sent = leave; });
+  GatheredOutput output(TerminalEncoding::kUtf8, [](std::string_view) {});
   output.Write(GetParam().stream);
   if (GetParam().closing_note) {
     output.Finish(true);
   } else {
     output.Flush();
   }
-  EXPECT_EQ(sent, GetParam().leave);
-  EXPECT_EQ(output.LeaveSequence(), GetParam().leave);
+  EXPECT_EQ(output.ExitBytes(), GetParam().leave);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -313,12 +310,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Leave, WhileTheSizeNoticeShowsItStartsBelowTheNotice) {
   std::string drawn;
   GatheredOutput output(
-      TerminalEncoding::kUtf8, [&](std::string_view bytes) { drawn += bytes; }, [](std::string_view) {});
+      TerminalEncoding::kUtf8, [&](std::string_view bytes) { drawn += bytes; });
   output.Write("\x1b[2J\x1b[22;5Hx");
   output.ShowSizeNotice({20, 60});
   EXPECT_NE(drawn.find("60"), std::string::npos);
   EXPECT_EQ(drawn.find("\x1b[22;5H"), std::string::npos) << "the screen is not drawn in a terminal too small";
-  EXPECT_EQ(output.LeaveSequence(), "\x1b[4;1H\r\n\x1b[0m\x1b[J");
+  EXPECT_EQ(output.ExitBytes(), "\x1b[4;1H\r\n\x1b[0m\x1b[J");
   output.Write("more");
   output.Flush();
   EXPECT_EQ(drawn.find("more"), std::string::npos) << "nothing of the screens' shows over the notice";
@@ -336,7 +333,7 @@ TEST(DrawCells, TheScreenIsDrawnFromTheModelWhereBytesWouldBeSentAndNoBytesAreMa
   std::string bytes;
   std::vector<CellsCall> calls;
   GatheredOutput output(
-      TerminalEncoding::kUtf8, [&](std::string_view b) { bytes += b; }, [&](std::string_view b) { bytes += b; });
+      TerminalEncoding::kUtf8, [&](std::string_view b) { bytes += b; });
   output.SetSizeNoticeText(content::size_notice);
   output.DrawCellsInstead([&](const ScreenModel& screen, CellsDraw what) {
     calls.push_back({what, screen.At(1, 1).code, screen.bell_pending()});
@@ -354,6 +351,7 @@ TEST(DrawCells, TheScreenIsDrawnFromTheModelWhereBytesWouldBeSentAndNoBytesAreMa
   output.Repaint();
   output.Finish(false);
   EXPECT_EQ(bytes, "") << "a console drawn by cells gets no escape sequences";
+  EXPECT_EQ(output.ExitBytes(), "") << "not on the way out either";
   const std::vector<std::tuple<CellsDraw, std::uint16_t, bool>> want = {
       {CellsDraw::kWhole, 0x925f, true},    // the first draw, with the bell
       {CellsDraw::kChanged, 0x925f, false},

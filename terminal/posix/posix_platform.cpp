@@ -13,6 +13,9 @@ namespace terminal {
 namespace {
 
 constexpr std::chrono::milliseconds kShortSleep{50};
+// Once a stop or an end is asked for, how long output may stand still before what
+// is left is given up.
+constexpr int kLeavingWriteMs = 200;
 
 timespec ToTimespec(std::chrono::nanoseconds span) {
   const auto ns = span.count();
@@ -21,21 +24,44 @@ timespec ToTimespec(std::chrono::nanoseconds span) {
 
 }  // namespace
 
+// A terminal that takes no output (a stalled connection, a paused terminal) must
+// keep no end request and no stop waiting: each write waits in poll beside the
+// wake-up pipe, and a recorded end or stop leaves the rest unsent. A program in
+// the background writes nothing at all.
 void PosixPlatform::WriteAll(std::string_view bytes) {
-  while (!bytes.empty()) {
+  while (!bytes.empty() && MayWrite()) {
+    const Room room = AwaitRoom();
+    if (room == Room::kNone) return;
+    if (room == Room::kLookAgain) continue;
     const ssize_t put = write(out_fd_, bytes.data(), bytes.size());
     if (put > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(put));
-    } else if (put < 0 && errno == EINTR) {
-      // A terminal that takes no output must not keep an end request waiting.
-      if (modes_ != nullptr && modes_->PendingEndSignal() != 0) modes_->EndBy(modes_->PendingEndSignal());
-    } else if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd ready{out_fd_, POLLOUT, 0};
-      poll(&ready, 1, -1);  // a non-blocking output shared with another program
+    } else if (put < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+      continue;  // a signal, or a non-blocking output shared with another program
     } else {
       throw screen::OutputFailed("the terminal no longer takes output");
     }
   }
+}
+
+bool PosixPlatform::MayWrite() {
+  if (modes_ == nullptr) return true;
+  return modes_->PendingEndSignal() == 0 && !modes_->PendingStop() && modes_->InForeground();
+}
+
+// Room in the output, a signal to look at, or, on the way to a stop or an end, an
+// output that stood still too long: the rest is let go (the exit bytes then make
+// their own way, see TerminalModes::GiveBack).
+PosixPlatform::Room PosixPlatform::AwaitRoom() {
+  pollfd ready[2] = {{out_fd_, POLLOUT, 0}, {wake_fd(), POLLIN, 0}};
+  const int count = poll(ready, wake_fd() >= 0 ? 2 : 1, leaving_ ? kLeavingWriteMs : -1);
+  if (count == 0) return Room::kNone;
+  if (count < 0) return Room::kLookAgain;
+  if (wake_fd() >= 0 && (ready[1].revents & POLLIN) != 0) {
+    modes_->DrainWake();  // what was recorded stays recorded; MayWrite looks at it
+    return Room::kLookAgain;
+  }
+  return Room::kReady;
 }
 
 // Waits in poll, not in read: a terminal that another program left non-blocking
@@ -52,17 +78,25 @@ bool PosixPlatform::ReadInput(std::string& bytes) {
   char buffer[256];
   const ssize_t got = read(in_fd_, buffer, sizeof buffer);
   if (got > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(got));
+    const std::string_view typed(buffer, static_cast<std::size_t>(got));
+    bytes.append(typed.substr(0, modes_ != nullptr ? modes_->TakeSignalKeys(typed) : typed.size()));
     return true;
   }
   if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return true;
   return false;  // end of input, or a terminal that has gone away
 }
 
-bool PosixPlatform::WaitForInput(std::chrono::nanoseconds limit) {
-  pollfd ready{in_fd_, POLLIN, 0};
+ConsolePlatform::InputWait PosixPlatform::WaitForInput(std::chrono::nanoseconds limit) {
+  pollfd ready[2] = {{in_fd_, POLLIN, 0}, {wake_fd(), POLLIN, 0}};
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(limit).count();
-  return poll(&ready, 1, static_cast<int>(ms)) > 0;
+  const int count = poll(ready, wake_fd() >= 0 ? 2 : 1, static_cast<int>(ms));
+  if (count == 0) return InputWait::kNone;
+  if (count < 0) return InputWait::kInterrupted;
+  if (wake_fd() >= 0 && (ready[1].revents & POLLIN) != 0) {
+    modes_->DrainWake();
+    return InputWait::kInterrupted;
+  }
+  return InputWait::kReady;
 }
 
 // A real sleep (no CPU while waiting), cut short by a recorded signal. A paced
@@ -85,6 +119,8 @@ void PosixPlatform::SleepUntil(std::chrono::steady_clock::time_point deadline) {
   if (ppoll(&wake, 1, &timeout, nullptr) > 0) modes_->DrainWake();
 }
 
+// A program moves to the background only while it is stopped, so whether the
+// terminal is still its own is asked at the first look and after each continue.
 ConsolePlatform::Events PosixPlatform::TakeEvents() {
   if (modes_ == nullptr) return {};
   const RecordedSignals recorded = modes_->TakeSignals();
@@ -92,8 +128,10 @@ ConsolePlatform::Events PosixPlatform::TakeEvents() {
   Events events;
   events.resized = recorded.resized;
   events.continued = recorded.continued;
-  events.stop = recorded.stop;
+  events.stop = recorded.stop || ((first_look_ || recorded.continued) && !modes_->InForeground());
   events.end = recorded.end_signal != 0;
+  first_look_ = false;
+  leaving_ = events.stop || end_signal_ != 0;
   return events;
 }
 
@@ -104,7 +142,7 @@ std::optional<TerminalSize> PosixPlatform::Size() {
 }
 
 void PosixPlatform::StopHere() {
-  if (modes_ != nullptr) modes_->StopUntilContinued();
+  if (modes_ != nullptr) modes_->StopUntilForeground();
 }
 
 void PosixPlatform::TakeAgain() {
@@ -113,6 +151,14 @@ void PosixPlatform::TakeAgain() {
 
 void PosixPlatform::EndHere() {
   if (modes_ != nullptr && end_signal_ != 0) modes_->EndBy(end_signal_);
+}
+
+void PosixPlatform::KeepExitBytes(std::string_view bytes) {
+  if (modes_ != nullptr) modes_->KeepExitBytes(bytes);
+}
+
+void PosixPlatform::GiveBack() {
+  if (modes_ != nullptr) modes_->GiveBack();
 }
 
 }  // namespace terminal

@@ -1,6 +1,7 @@
 // Writing, reading, waiting and sleeping on POSIX file descriptors: a terminal,
-// a pipe or a file. With the owner of the terminal's modes it also reports what
-// its signal handlers recorded, and stops, takes the terminal again and ends.
+// a pipe or a file. With the owner of the terminal it also reports what its
+// signal handlers recorded, and stops, takes the terminal again, ends and gives
+// the terminal back.
 #pragma once
 
 #include "terminal/console_platform.h"
@@ -10,13 +11,13 @@ namespace terminal {
 
 class PosixPlatform : public ConsolePlatform {
  public:
-  // modes may be null: then no signal is looked at.
+  // modes may be null: then no signal is looked at and nothing is given back.
   PosixPlatform(int in_fd, int out_fd, TerminalModes* modes = nullptr)
       : in_fd_(in_fd), out_fd_(out_fd), modes_(modes) {}
 
   void WriteAll(std::string_view bytes) override;
   bool ReadInput(std::string& bytes) override;
-  bool WaitForInput(std::chrono::nanoseconds limit) override;
+  InputWait WaitForInput(std::chrono::nanoseconds limit) override;
   void SleepUntil(std::chrono::steady_clock::time_point deadline) override;
 
   Events TakeEvents() override;
@@ -24,14 +25,21 @@ class PosixPlatform : public ConsolePlatform {
   void StopHere() override;
   void TakeAgain() override;
   void EndHere() override;
+  void KeepExitBytes(std::string_view bytes) override;
+  void GiveBack() override;
 
  private:
   int wake_fd() const { return modes_ != nullptr ? modes_->wake_fd() : -1; }
+  enum class Room { kReady, kLookAgain, kNone };
+  bool MayWrite();
+  Room AwaitRoom();
 
   int in_fd_;
   int out_fd_;
   TerminalModes* modes_;
-  int end_signal_ = 0;
+  int end_signal_ = 0;      // taken, and about to be acted on
+  bool leaving_ = false;    // a stop or an end was just taken: output may not hold it up
+  bool first_look_ = true;  // whether the terminal is ours is looked at first, and after every continue
 };
 
 }  // namespace terminal

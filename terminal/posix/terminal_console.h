@@ -1,6 +1,6 @@
 // The console on a POSIX terminal (or a pipe and a file): the shared core on file
-// descriptors, with the owner of the terminal's modes for its leave bytes, its
-// signals, stops and ends.
+// descriptors, with the owner of the terminal for its signals, stops, ends and
+// the way out.
 #pragma once
 
 #include <chrono>
@@ -16,10 +16,7 @@ class TerminalConsole : public ConsoleCore {
  public:
   TerminalConsole(int in_fd, int out_fd, TerminalEncoding encoding, std::chrono::nanoseconds pace_step,
                   TerminalModes* modes)
-      : ConsoleCore(std::make_unique<PosixPlatform>(in_fd, out_fd, modes), encoding, pace_step,
-                    [modes](std::string_view restore) {
-                      if (modes != nullptr) modes->SetRestoreBytes(restore);
-                    }) {}
+      : ConsoleCore(std::make_unique<PosixPlatform>(in_fd, out_fd, modes), encoding, pace_step) {}
 };
 
 }  // namespace terminal

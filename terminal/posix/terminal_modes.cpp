@@ -10,19 +10,22 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+
+#include "terminal/posix/signal_sets.h"
 
 namespace terminal {
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // On the way out a terminal that takes no output must not hold the program.
-constexpr int kLeaveWriteMs = 200;
+constexpr int kExitWriteMs = 200;
 
 // What the handlers record: lock-free atomics, which a handler may touch.
 struct Recorded {
   std::atomic<int> end_signal{0};
   std::atomic<bool> stop{false};
   std::atomic<bool> continued{false};
+  std::atomic<int> continues{0};  // every continue, so a stop can tell whether it happened
   std::atomic<bool> resized{false};
   int wake_read = -1;
   int wake_write = -1;
@@ -30,66 +33,166 @@ struct Recorded {
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 Recorded g_recorded;
 
+// What every way out needs, a crash's handler included.
 struct Saved {
   termios modes{};
   bool have_modes = false;
+  bool signal_keys = false;  // no controlling terminal: Ctrl-C and Ctrl-Z come as bytes
   int in_fd = -1;
   int out_fd = -1;
-  char restore_bytes[64] = {};
-  std::size_t restore_length = 0;
+  std::atomic<bool> taken{false};
+  char exit_bytes[64] = {};
+  std::atomic<std::size_t> exit_length{0};
 };
 Saved g_saved;
+
+// Room for a crash handler when the fault was the stack running out.
+alignas(16) char g_crash_stack[64 * 1024];
+std::terminate_handler g_previous_terminate = nullptr;
+
+void Wake() {
+  if (g_recorded.wake_write < 0) return;
+  const char wake = 0;
+  ssize_t ignored = write(g_recorded.wake_write, &wake, 1);  // a full pipe already wakes
+  (void)ignored;
+}
 
 void Record(int sig) {
   const int saved_errno = errno;
   switch (sig) {
     case SIGTSTP: g_recorded.stop = true; break;
-    case SIGCONT: g_recorded.continued = true; break;
+    case SIGCONT:
+      g_recorded.continued = true;
+      ++g_recorded.continues;
+      break;
     case SIGWINCH: g_recorded.resized = true; break;
     default: g_recorded.end_signal = sig; break;
   }
-  if (g_recorded.wake_write >= 0) {
-    const char wake = 0;
-    ssize_t ignored = write(g_recorded.wake_write, &wake, 1);  // a full pipe already wakes
-    (void)ignored;
-  }
+  Wake();
   errno = saved_errno;
 }
 
-void Install(int sig, void (*handler)(int)) {
+void Install(int sig, void (*handler)(int), int flags = 0) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked write gives EINTR and the caller looks
+  action.sa_flags = flags;  // no SA_RESTART: a blocked write gives EINTR and the caller looks
   sigaction(sig, &action, nullptr);
 }
+
+void SetBlocked(int sig, int how) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(how, &set, nullptr);
+}
+
+// A terminal with another foreground process group belongs to that group now.
+bool OwnedByUs(int fd) {
+  const pid_t owner = tcgetpgrp(fd);
+  return owner < 0 || owner == getpgrp();  // not a terminal, or not our controlling one: no job control
+}
+
+bool Foreground() { return OwnedByUs(g_saved.in_fd) && OwnedByUs(g_saved.out_fd); }
 
 void ApplyRawMode() {
   termios raw = g_saved.modes;
   raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP | IXON | PARMRK);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-  // Ctrl-C stays a break request; Ctrl-\ and Ctrl-Z become plain keys, so neither a
-  // core dump nor a stop can leave the terminal raw.
-  raw.c_lflag |= ISIG;
+  // Ctrl-C stays a break request and Ctrl-Z a stop, as the user set them; the quit
+  // key becomes a plain one, so no core dump can leave the terminal raw. A terminal
+  // that is not the controlling one sends no signal: its bytes are read instead.
+  if (g_saved.signal_keys) {
+    raw.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+  } else {
+    raw.c_lflag |= ISIG;
+  }
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(g_saved.in_fd, TCSANOW, &raw);
 }
 
-void WriteLeaveBytes() {
-  std::string_view bytes(g_saved.restore_bytes, g_saved.restore_length);
+// False once the output has stood still for the whole limit.
+bool WriteWithin(std::string_view& bytes) {
   while (!bytes.empty()) {
     pollfd ready{g_saved.out_fd, POLLOUT, 0};
-    if (poll(&ready, 1, kLeaveWriteMs) <= 0) return;
+    const int count = poll(&ready, 1, kExitWriteMs);
+    if (count == 0) return false;
+    if (count < 0) continue;  // a signal on the way out
     const ssize_t put = write(g_saved.out_fd, bytes.data(), bytes.size());
     if (put > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(put));
     } else if (put == 0 || (errno != EINTR && errno != EAGAIN)) {
-      return;
+      return true;  // no output any more: nothing to wait for
     }
   }
+  return true;
+}
+
+// Output the terminal has not taken by then is discarded, so that the exit bytes
+// reach it when it takes output again.
+void WriteExitBytes() {
+  std::string_view bytes(g_saved.exit_bytes, g_saved.exit_length);
+  if (WriteWithin(bytes)) return;
+  tcflush(g_saved.out_fd, TCOFLUSH);
+  WriteWithin(bytes);
+}
+
+// Async-signal-safe calls only: a crash's handler gives the terminal back here too.
+// SIGTTOU is held back, so a call that reaches the terminal cannot stop the program.
+void GiveBackNow() {
+  if (!g_saved.taken.exchange(false) || !Foreground()) return;
+  SetBlocked(SIGTTOU, SIG_BLOCK);
+  WriteExitBytes();
+  if (g_saved.have_modes) {
+    tcsetattr(g_saved.in_fd, TCSANOW, &g_saved.modes);
+    tcflush(g_saved.in_fd, TCIFLUSH);  // keys typed for this program are not the shell's
+  }
+  SetBlocked(SIGTTOU, SIG_UNBLOCK);
+}
+
+// The signal is held back while its handler runs: raised again it comes as soon
+// as the handler returns, now with its default action (a fault simply recurs).
+void OnCrash(int sig) {
+  GiveBackNow();
+  Install(sig, SIG_DFL);
+  raise(sig);
+}
+
+void OnTerminate() {
+  GiveBackNow();
+  if (g_previous_terminate != nullptr) g_previous_terminate();  // the runtime's message, then abort
+  std::abort();
+}
+
+void InstallCrashHandlers() {
+  stack_t stack{};
+  stack.ss_sp = g_crash_stack;
+  stack.ss_size = sizeof g_crash_stack;
+  sigaltstack(&stack, nullptr);
+  for (int sig : kCrashSignals) Install(sig, OnCrash, SA_ONSTACK);
+  g_previous_terminate = std::set_terminate(OnTerminate);
+}
+
+void InstallRecorders() {
+  signal(SIGPIPE, SIG_IGN);  // a closed output shows as a failed write, handled by the caller
+  for (int sig : kEndingSignals) Install(sig, Record);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, Record);
+  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) Install(sig, Record);
+}
+
+// The stop itself, with the signal's default action; continued, the recording goes on.
+void StopBy(int sig) {
+  Install(sig, SIG_DFL);
+  raise(sig);
+  Install(sig, sig == SIGTSTP ? Record : SIG_DFL);
+}
+
+// Until the next signal is recorded.
+void WaitForSignal() {
+  pollfd wake{g_recorded.wake_read, POLLIN, 0};
+  if (g_recorded.wake_read >= 0) poll(&wake, 1, -1);
 }
 
 }  // namespace
@@ -102,20 +205,22 @@ TerminalModes::TerminalModes(int in_fd, int out_fd) {
     g_recorded.wake_read = wake[0];
     g_recorded.wake_write = wake[1];
   }
-  signal(SIGPIPE, SIG_IGN);  // a closed output shows as a failed write, handled by the caller
-  for (int sig : kEndingSignals) Install(sig, Record);
-  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) Install(sig, Record);
+  InstallRecorders();
+  InstallCrashHandlers();
   if (isatty(in_fd) && tcgetattr(in_fd, &g_saved.modes) == 0) {
     g_saved.have_modes = true;
-    ApplyRawMode();
+    g_saved.signal_keys = tcgetpgrp(in_fd) < 0;
   }
+  TakeAgain();
 }
 
-TerminalModes::~TerminalModes() { Restore(); }
+TerminalModes::~TerminalModes() { GiveBack(); }
 
-void TerminalModes::SetRestoreBytes(std::string_view bytes) {
-  g_saved.restore_length = std::min(bytes.size(), sizeof g_saved.restore_bytes);
-  std::memcpy(g_saved.restore_bytes, bytes.data(), g_saved.restore_length);
+void TerminalModes::KeepExitBytes(std::string_view bytes) {
+  g_saved.exit_length = 0;  // a crash meanwhile finds no half-copied bytes
+  const std::size_t length = std::min(bytes.size(), sizeof g_saved.exit_bytes);
+  std::memcpy(g_saved.exit_bytes, bytes.data(), length);
+  g_saved.exit_length = length;
 }
 
 RecordedSignals TerminalModes::TakeSignals() {
@@ -129,6 +234,8 @@ RecordedSignals TerminalModes::TakeSignals() {
 
 int TerminalModes::PendingEndSignal() const { return g_recorded.end_signal; }
 
+bool TerminalModes::PendingStop() const { return g_recorded.stop; }
+
 int TerminalModes::wake_fd() const { return g_recorded.wake_read; }
 
 void TerminalModes::DrainWake() {
@@ -137,37 +244,65 @@ void TerminalModes::DrainWake() {
   }
 }
 
-void TerminalModes::GiveBack() {
-  WriteLeaveBytes();
-  if (!g_saved.have_modes) return;
-  tcsetattr(g_saved.in_fd, TCSANOW, &g_saved.modes);
-  tcflush(g_saved.in_fd, TCIFLUSH);  // keys typed for this program are not the shell's
+bool TerminalModes::InForeground() const { return Foreground(); }
+
+std::size_t TerminalModes::TakeSignalKeys(std::string_view bytes) {
+  if (!g_saved.signal_keys) return bytes.size();
+  const cc_t intr = g_saved.modes.c_cc[VINTR];
+  const cc_t susp = g_saved.modes.c_cc[VSUSP];
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<cc_t>(bytes[i]);
+    if (byte == _POSIX_VDISABLE) continue;
+    if (byte == intr) {
+      g_recorded.end_signal = SIGINT;
+      return i;
+    }
+    if (byte == susp) {
+      g_recorded.stop = true;
+      return i;
+    }
+  }
+  return bytes.size();
 }
 
 void TerminalModes::TakeAgain() {
+  if (!Foreground()) return;
+  SetBlocked(SIGTTOU, SIG_BLOCK);
   if (g_saved.have_modes) ApplyRawMode();
+  SetBlocked(SIGTTOU, SIG_UNBLOCK);
+  g_saved.taken = true;
 }
 
-void TerminalModes::StopUntilContinued() {
+void TerminalModes::GiveBack() { GiveBackNow(); }
+
+// A stop asked in the foreground stops once; in the background the program stops
+// (as for output to a terminal not its own) until it is brought to the foreground.
+// Stops recorded before a continue are all answered by the stop just made.
+void TerminalModes::StopUntilForeground() {
   GiveBack();
-  // The stop itself, with its default action; continued, the recording goes on.
-  Install(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);
-  Install(SIGTSTP, Record);
+  bool stop_asked = Foreground();
+  for (;;) {
+    DrainWake();
+    if (g_recorded.end_signal != 0) return;
+    if (!stop_asked && Foreground()) return;
+    const int continues = g_recorded.continues;
+    StopBy(stop_asked ? SIGTSTP : SIGTTOU);
+    g_recorded.stop = false;
+    if (g_recorded.continues == continues) {
+      // The kernel let the stop go: the process group is orphaned, or has no job control.
+      if (Foreground()) return;
+      WaitForSignal();
+    }
+    stop_asked = false;
+  }
 }
 
 void TerminalModes::EndBy(int sig) {
-  Restore();
+  GiveBack();
   if (sig == SIGINT) _exit(0);  // a break request ends the program with status 0
   Install(sig, SIG_DFL);
   raise(sig);
   _exit(128 + sig);
-}
-
-void TerminalModes::Restore() {
-  GiveBack();
-  g_saved.restore_length = 0;
-  g_saved.have_modes = false;
 }
 
 }  // namespace terminal

@@ -54,8 +54,14 @@ bool WebPlatform::ReadInput(std::string& bytes) {
   return true;  // a page's keyboard never ends
 }
 
-bool WebPlatform::WaitForInput(std::chrono::nanoseconds limit) {
-  return soramine_wait(std::chrono::duration<double, std::milli>(limit).count()) != 0;
+ConsolePlatform::InputWait WebPlatform::WaitForInput(std::chrono::nanoseconds limit) {
+  return soramine_wait(std::chrono::duration<double, std::milli>(limit).count()) != 0 ? InputWait::kReady
+                                                                                      : InputWait::kNone;
+}
+
+void WebPlatform::GiveBack() {
+  WriteAll(exit_bytes_);
+  exit_bytes_.clear();
 }
 
 void WebPlatform::SleepUntil(std::chrono::steady_clock::time_point deadline) {

@@ -23,8 +23,11 @@ class WebPlatform : public ConsolePlatform {
  public:
   void WriteAll(std::string_view bytes) override;
   bool ReadInput(std::string& bytes) override;
-  bool WaitForInput(std::chrono::nanoseconds limit) override;
+  InputWait WaitForInput(std::chrono::nanoseconds limit) override;
   void SleepUntil(std::chrono::steady_clock::time_point deadline) override;
+  // A page's terminal has no modes of its own: the way out is the exit bytes alone.
+  void KeepExitBytes(std::string_view bytes) override { exit_bytes_ = bytes; }
+  void GiveBack() override;
 
   // The screen whose text goes to the page's reading view after each write.
   void Follow(const ScreenModel* model) { model_ = model; }
@@ -32,6 +35,7 @@ class WebPlatform : public ConsolePlatform {
  private:
   void SendReadingText();
 
+  std::string exit_bytes_;
   const ScreenModel* model_ = nullptr;
   std::string reading_sent_;
 };

@@ -146,11 +146,11 @@ ConsoleModes::ConsoleModes(void* in, void* out) {
 }
 
 ConsoleModes::~ConsoleModes() {
-  Restore();
+  GiveBack();
   SetConsoleCtrlHandler(OnConsoleControl, FALSE);
 }
 
-void ConsoleModes::SetRestoreBytes(std::string_view bytes) {
+void ConsoleModes::KeepExitBytes(std::string_view bytes) {
   AcquireSRWLockExclusive(&g_saved.lock);
   g_saved.restore_length = std::min(bytes.size(), sizeof g_saved.restore_bytes);
   std::memcpy(g_saved.restore_bytes, bytes.data(), g_saved.restore_length);
@@ -165,7 +165,7 @@ void ConsoleModes::SetCellsWayOut(int x, int y, bool below) {
   ReleaseSRWLockExclusive(&g_saved.lock);
 }
 
-void ConsoleModes::Restore() { RestoreNow(); }
+void ConsoleModes::GiveBack() { RestoreNow(); }
 
 bool ConsoleModes::escape_sequences() const {
   AcquireSRWLockExclusive(&g_saved.lock);

@@ -28,21 +28,22 @@ class ConsoleModes {
   ConsoleModes(const ConsoleModes&) = delete;
   ConsoleModes& operator=(const ConsoleModes&) = delete;
 
-  // Bytes that give the screen back (GatheredOutput::LeaveSequence), written
+  // The bytes that give the screen back (GatheredOutput::ExitBytes), written
   // before the modes are given back on every way out.
-  void SetRestoreBytes(std::string_view bytes);
+  void KeepExitBytes(std::string_view bytes);
 
-  // For a console drawn by cells (ConsoleCells), what the restore bytes do on a
+  // For a console drawn by cells (ConsoleCells), what the exit bytes do on a
   // break: the cursor to column x of buffer line y, then to the line below when
   // `below`. y -1: the cursor stays.
   void SetCellsWayOut(int x, int y, bool below);
 
-  // Gives the saved modes and code page back now; safe to call more than once.
-  void Restore();
+  // Gives the exit bytes, the saved modes and the code page back now; only the
+  // first call does anything.
+  void GiveBack();
 
   // Whether the output takes escape sequences: false for a console that refused
   // virtual-terminal processing (the legacy console), which is then drawn through
-  // the cell API (ConsoleCells) and gets no restore bytes; its colours and cursor
+  // the cell API (ConsoleCells) and gets no exit bytes; its colours and cursor
   // shape come back through the API instead.
   bool escape_sequences() const;
 };

@@ -15,10 +15,7 @@ class WindowsConsole : public ConsoleCore {
  public:
   // in/out are HANDLEs: a console, a pipe or a file.
   WindowsConsole(void* in, void* out, std::chrono::nanoseconds pace_step, ConsoleModes* modes)
-      : ConsoleCore(std::make_unique<WindowsPlatform>(in, out), TerminalEncoding::kUtf8, pace_step,
-                    [modes](std::string_view restore) {
-                      if (modes != nullptr) modes->SetRestoreBytes(restore);
-                    }) {}
+      : ConsoleCore(std::make_unique<WindowsPlatform>(in, out, modes), TerminalEncoding::kUtf8, pace_step) {}
 };
 
 }  // namespace terminal

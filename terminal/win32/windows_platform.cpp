@@ -27,8 +27,8 @@ DWORD Milliseconds(std::chrono::nanoseconds span) {
 
 // The system timer ticks every 15.6 ms unless asked for finer: without this a 5 ms
 // pacing step would sleep three times as long.
-WindowsPlatform::WindowsPlatform(void* in, void* out)
-    : in_(in), out_(out), input_is_console_(IsConsole(in)), input_is_pipe_(GetFileType(in) == FILE_TYPE_PIPE) {
+WindowsPlatform::WindowsPlatform(void* in, void* out, ConsoleModes* modes)
+    : in_(in), out_(out), modes_(modes), input_is_console_(IsConsole(in)), input_is_pipe_(GetFileType(in) == FILE_TYPE_PIPE) {
   timeBeginPeriod(kTimerPeriodMs);
 }
 
@@ -72,15 +72,17 @@ bool WindowsPlatform::ReadBytes(std::string& bytes) {
   return true;
 }
 
-bool WindowsPlatform::WaitForInput(std::chrono::nanoseconds limit) {
-  if (input_is_console_) return WaitForSingleObject(in_, Milliseconds(limit)) == WAIT_OBJECT_0;
-  if (!input_is_pipe_) return true;  // a file has its bytes, or its end, at once
+ConsolePlatform::InputWait WindowsPlatform::WaitForInput(std::chrono::nanoseconds limit) {
+  if (input_is_console_) {
+    return WaitForSingleObject(in_, Milliseconds(limit)) == WAIT_OBJECT_0 ? InputWait::kReady : InputWait::kNone;
+  }
+  if (!input_is_pipe_) return InputWait::kReady;  // a file has its bytes, or its end, at once
   // An anonymous pipe has nothing to wait on: look every millisecond.
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     DWORD available = 0;
-    if (!PeekNamedPipe(in_, nullptr, 0, nullptr, &available, nullptr) || available > 0) return true;  // or its end
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (!PeekNamedPipe(in_, nullptr, 0, nullptr, &available, nullptr) || available > 0) return InputWait::kReady;  // or its end
+    if (std::chrono::steady_clock::now() >= deadline) return InputWait::kNone;
     Sleep(1);
   }
 }
@@ -103,6 +105,14 @@ std::optional<TerminalSize> WindowsPlatform::Size() {
   const int cols = info.srWindow.Right - info.srWindow.Left + 1;
   if (rows <= 0 || cols <= 0) return std::nullopt;
   return TerminalSize{rows, cols};
+}
+
+void WindowsPlatform::KeepExitBytes(std::string_view bytes) {
+  if (modes_ != nullptr) modes_->KeepExitBytes(bytes);
+}
+
+void WindowsPlatform::GiveBack() {
+  if (modes_ != nullptr) modes_->GiveBack();
 }
 
 }  // namespace terminal

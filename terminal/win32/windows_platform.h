@@ -5,24 +5,27 @@
 #pragma once
 
 #include "terminal/console_platform.h"
+#include "terminal/win32/console_modes.h"
 #include "terminal/win32/key_events.h"
 
 namespace terminal {
 
 class WindowsPlatform : public ConsolePlatform {
  public:
-  // in/out are HANDLEs.
-  WindowsPlatform(void* in, void* out);
+  // in/out are HANDLEs; modes, the owner of the console's modes, may be null.
+  WindowsPlatform(void* in, void* out, ConsoleModes* modes = nullptr);
   ~WindowsPlatform() override;
   WindowsPlatform(const WindowsPlatform&) = delete;
   WindowsPlatform& operator=(const WindowsPlatform&) = delete;
 
   void WriteAll(std::string_view bytes) override;
   bool ReadInput(std::string& bytes) override;
-  bool WaitForInput(std::chrono::nanoseconds limit) override;
+  InputWait WaitForInput(std::chrono::nanoseconds limit) override;
   void SleepUntil(std::chrono::steady_clock::time_point deadline) override;
   Events TakeEvents() override;
   std::optional<TerminalSize> Size() override;
+  void KeepExitBytes(std::string_view bytes) override;
+  void GiveBack() override;
 
  private:
   bool ReadKeyEvents(std::string& bytes);
@@ -30,6 +33,7 @@ class WindowsPlatform : public ConsolePlatform {
 
   void* in_;
   void* out_;
+  ConsoleModes* modes_;
   bool input_is_console_;
   bool input_is_pipe_;
   bool resized_ = false;

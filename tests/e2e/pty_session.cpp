@@ -66,24 +66,33 @@ std::size_t IncompleteUtf8Tail(std::string_view bytes) {
 
 }  // namespace
 
-// kJobControl's parent, in the forked child (async-signal-safe calls only): the
-// program in a process group of its own, the terminal's foreground group, and its
-// end passed on as this process's own. Its pid goes to the test through `report`.
-[[noreturn]] void RunAsJob(char* const* argv, char* const* envp, int report) {
+// The parent of kJobControl and kNoControllingTerminal, in the forked child
+// (async-signal-safe calls only): the program in a process group of its own, the
+// terminal's foreground group, or in a session of its own; its end passed on as
+// this process's own. Its pid goes to the test through `report`.
+[[noreturn]] void RunAsJob(char* const* argv, char* const* envp, int report, bool own_session) {
   const pid_t program = fork();
   if (program == 0) {
-    setpgid(0, 0);
-    sigset_t ttou, previous;
-    sigemptyset(&ttou);
-    sigaddset(&ttou, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &ttou, &previous);  // a group taking the terminal is not yet its foreground
-    tcsetpgrp(STDIN_FILENO, getpid());
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (own_session) {
+      setsid();
+    } else {
+      setpgid(0, 0);
+      sigset_t ttou, previous;
+      sigemptyset(&ttou);
+      sigaddset(&ttou, SIGTTOU);
+      sigprocmask(SIG_BLOCK, &ttou, &previous);  // a group taking the terminal is not yet its foreground
+      tcsetpgrp(STDIN_FILENO, getpid());
+      sigprocmask(SIG_SETMASK, &previous, nullptr);
+    }
     execve(argv[0], argv, envp);
     _exit(127);
   }
   if (program < 0) _exit(126);
-  setpgid(program, program);
+  if (own_session) {
+    signal(SIGINT, SIG_IGN);  // the terminal's keys are the program's, not this waiting parent's
+  } else {
+    setpgid(program, program);
+  }
   ssize_t ignored = write(report, &program, sizeof program);
   (void)ignored;
   close(report);
@@ -111,7 +120,8 @@ PtySession::PtySession(InputKind input, std::vector<std::string> command, Termin
   int pipe_fds[2] = {-1, -1};
   if (input == InputKind::kPipe && pipe2(pipe_fds, O_CLOEXEC) != 0) Fail("pipe2");
   int report_fds[2] = {-1, -1};
-  if (input == InputKind::kJobControl && pipe2(report_fds, O_CLOEXEC) != 0) Fail("pipe2");
+  const bool as_job = input == InputKind::kJobControl || input == InputKind::kNoControllingTerminal;
+  if (as_job && pipe2(report_fds, O_CLOEXEC) != 0) Fail("pipe2");
 
   // Everything the child needs is built before the fork: it only calls
   // async-signal-safe functions afterwards.
@@ -127,9 +137,10 @@ PtySession::PtySession(InputKind input, std::vector<std::string> command, Termin
   if (pid_ < 0) Fail("fork");
   if (pid_ == 0) {
     if (login_tty(slave) != 0) _exit(126);
+    signal(SIGPIPE, SIG_DFL);  // as a user's shell has it: the harness's own choice is not passed on
     if (pipe_fds[0] >= 0) dup2(pipe_fds[0], STDIN_FILENO);
     if (input == InputKind::kNonBlockingTerminal) fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
-    if (input == InputKind::kJobControl) RunAsJob(argv.data(), envp.data(), report_fds[1]);
+    if (as_job) RunAsJob(argv.data(), envp.data(), report_fds[1], input == InputKind::kNoControllingTerminal);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -220,6 +231,13 @@ void PtySession::Resize(TerminalSize size) {
   }  // what came before the change was drawn at the old size
   size_ = size;
   vterm_set_size(vt_, size.rows, size.cols);
+  winsize window{};
+  window.ws_row = static_cast<unsigned short>(size.rows);
+  window.ws_col = static_cast<unsigned short>(size.cols);
+  if (master_ >= 0 && ioctl(master_, TIOCSWINSZ, &window) != 0) Fail("TIOCSWINSZ");
+}
+
+void PtySession::ReportSize(TerminalSize size) {
   winsize window{};
   window.ws_row = static_cast<unsigned short>(size.rows);
   window.ws_col = static_cast<unsigned short>(size.cols);

@@ -48,6 +48,9 @@ enum class InputKind {
   // parent that waits in the session, as a job-control shell runs it: a stop really
   // stops it (the kernel ignores a stop of a session leader's orphaned group).
   kJobControl,
+  // The terminal's descriptors, but in a session of its own with no controlling
+  // terminal (setsid, some service managers): the terminal sends it no signal.
+  kNoControllingTerminal,
 };
 
 struct TerminalSize {
@@ -80,6 +83,9 @@ class PtySession {
   pid_t ProgramPid() const { return program_pid_; }
   // The window changes size: the terminal's cells and the program's terminal both.
   void Resize(TerminalSize size);
+  // The program's terminal reports this size, the cells stay as they are (a serial
+  // console or a container reports 0 x 0).
+  void ReportSize(TerminalSize size);
   int rows() const { return size_.rows; }
   int cols() const { return size_.cols; }
   // The terminal goes away (a closed terminal window, a dropped connection): the

@@ -5,15 +5,17 @@
 
 #include <cstdlib>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "process_checks.h"
 #include "pty_session.h"
 #include "screen_checks.h"
 
@@ -83,55 +85,7 @@ testing::AssertionResult EveryCellOnBlack(const PtySession& s, int from_row, int
   return testing::AssertionSuccess();
 }
 
-bool RawModes(const PtySession& s) { return (s.ModesNow().c_lflag & (ECHO | ICANON)) == 0; }
-
-testing::AssertionResult ModesAsBefore(const PtySession& s) {
-  const termios before = s.ModesBefore();
-  const termios now = s.ModesNow();
-  if (now.c_iflag == before.c_iflag && now.c_oflag == before.c_oflag && now.c_lflag == before.c_lflag &&
-      now.c_cflag == before.c_cflag && std::equal(now.c_cc, now.c_cc + NCCS, before.c_cc)) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure() << "the terminal's modes are not the ones it had before the program";
-}
-
-// The terminal wraps at its right margin again and writes in its own colours.
-testing::AssertionResult GivenBack(PtySession& s) {
-  const CursorPos at = s.Cursor();
-  s.FeedTerminal("\x1b[24;79HXYZ");
-  const bool wraps = s.TextAt(25, 1, 1) == "Z";
-  const testing::AssertionResult colours = LookIs(s, 24, 79, 1, kTerminalColours);
-  s.FeedTerminal("\x1b[" + std::to_string(at.row) + ";" + std::to_string(at.col) + "H");
-  if (!wraps) return testing::AssertionFailure() << "autowrap left off";
-  return colours;
-}
-
-// ---- The program as a process ----
-
-struct ProcessState {
-  char state;  // R, S, T ...
-  long ticks;  // processor time used, user and system
-};
-
-std::optional<ProcessState> ReadProcess(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  if (!std::getline(in, stat)) return std::nullopt;
-  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-  ProcessState process{};
-  fields >> process.state;
-  std::string skipped;
-  for (int field = 4; field <= 13; ++field) fields >> skipped;
-  long user = 0, system = 0;
-  fields >> user >> system;
-  process.ticks = user + system;
-  return process;
-}
-
-bool Stopped(const PtySession& s) {
-  const std::optional<ProcessState> p = ReadProcess(s.ProgramPid());
-  return p && p->state == 'T';
-}
+bool Stopped(const PtySession& s) { return e2e::Stopped(s.ProgramPid()); }
 
 // ---- Stop and continue ----
 
@@ -504,5 +458,90 @@ TEST(E2EInput, ATerminalLeftNonBlockingIsWaitedFor) {
   EXPECT_TRUE(ExitedWith(s.WaitExit(kScreenTimeout), 0));
 }
 
+// ---- Output the terminal does not take ----
+
+struct BlockedCase {
+  const char* name;
+  InputKind input;
+  int sig;
+};
+
+std::ostream& operator<<(std::ostream& os, const BlockedCase& c) { return os << c.name; }
+
+class E2EBlockedOutput : public testing::TestWithParam<BlockedCase> {};
+
+// Nobody reads the terminal (a stalled connection, a paused terminal) while the
+// screen is drawn again and again: an end request ends the program at once, the
+// output it could not send is discarded, and when the terminal reads again it
+// finds the exit bytes. A stop stops it at once.
+TEST_P(E2EBlockedOutput, AnEndOrAStopIsNotHeldUpByOutput) {
+  const BlockedCase& c = GetParam();
+  PtySession s(c.input);
+  ASSERT_TRUE(WaitForMainMenu(s));
+  for (int i = 1; i <= 40; ++i) {  // a repaint each, never read; 80 columns last
+    s.Resize({25, 80 + i % 2});
+    std::this_thread::sleep_for(Millis(20));
+  }
+  std::this_thread::sleep_for(Millis(500));
+  const std::optional<ProcessState> blocked = ReadProcess(s.ProgramPid());
+  ASSERT_TRUE(blocked);
+  ASSERT_EQ(blocked->state, 'S') << "not waiting for the terminal";
+
+  s.Signal(c.sig);
+  const auto asked = std::chrono::steady_clock::now();
+  const auto acted = [&] {
+    const std::optional<ProcessState> p = ReadProcess(s.ProgramPid());
+    return !p || p->state == (c.sig == SIGTSTP ? 'T' : 'Z');
+  };
+  while (!acted() && std::chrono::steady_clock::now() - asked < Millis(3000)) std::this_thread::sleep_for(Millis(10));
+  EXPECT_TRUE(acted()) << "still " << ReadProcess(s.ProgramPid())->state;
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, Millis(1000));
+  if (c.sig == SIGTSTP) return;
+  const std::optional<int> status = s.WaitExit(kExitTimeout);
+  EXPECT_TRUE(status && (c.sig == SIGINT ? ExitedWith(status, 0) : WIFSIGNALED(*status) && WTERMSIG(*status) == c.sig))
+      << DescribeStatus(status);
+  EXPECT_TRUE(GivenBack(s)) << s.ScreenDump();
+  EXPECT_TRUE(ModesAsBefore(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, E2EBlockedOutput,
+    testing::Values(BlockedCase{"Sigterm", InputKind::kTerminal, SIGTERM},
+                    BlockedCase{"SighupNonBlocking", InputKind::kNonBlockingTerminal, SIGHUP},
+                    BlockedCase{"SigintNonBlocking", InputKind::kNonBlockingTerminal, SIGINT},
+                    BlockedCase{"Sigtstp", InputKind::kJobControl, SIGTSTP}),
+    [](const testing::TestParamInfo<BlockedCase>& test) { return std::string(test.param.name); });
+
+// ---- Deaths by signal ----
+
+class E2EDeath : public testing::TestWithParam<int> {};
+
+// Every signal whose default ends the program, from outside or as a fault of its
+// own: the terminal given back (modes, autowrap, colours, the cursor below the
+// screen), then the death by that same signal. No core file is left behind.
+TEST_P(E2EDeath, GivesTheTerminalBackThenDiesByTheSameSignal) {
+  const int sig = GetParam();
+  PtySession s(InputKind::kTerminal, {"/bin/sh", "-c", "ulimit -c 0; exec \"$0\"", SORAMINE_BINARY});
+  ASSERT_TRUE(WaitForMainMenu(s));
+  s.Settle(Millis(100));
+  s.Signal(sig);
+  const std::optional<int> status = s.WaitExit(kExitTimeout);
+  ASSERT_TRUE(status && WIFSIGNALED(*status)) << DescribeStatus(status);
+  EXPECT_EQ(WTERMSIG(*status), sig) << DescribeStatus(status);
+  EXPECT_EQ(s.Cursor(), (CursorPos{23, 1})) << s.ScreenDump();
+  EXPECT_TRUE(ModesAsBefore(s));
+  EXPECT_TRUE(GivenBack(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, E2EDeath,
+                         testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ,
+                                         SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,
+                                         SIGRTMIN + 3),
+                         [](const testing::TestParamInfo<int>& test) {
+                           std::string name = sigabbrev_np(test.param) != nullptr ? sigabbrev_np(test.param) : "RT";
+                           return name + std::to_string(test.param);
+                         });
+
 }  // namespace
 }  // namespace e2e
+

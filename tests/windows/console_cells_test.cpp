@@ -276,9 +276,9 @@ TEST_F(CellConsole, ABreakLeavesTheCursorBelowEverythingDrawn) {
     console.Write("\x1b[2J\x1b[20;5Hlast\x1b[2;2H");
     console.Pause();
     EXPECT_EQ(Cursor(), (CellPos{2, 2}));
-    modes.Restore();  // what Ctrl-C does
+    modes.GiveBack();  // what Ctrl-C does
     EXPECT_EQ(Cursor(), (CellPos{21, 1}));
-    modes.Restore();
+    modes.GiveBack();
     EXPECT_EQ(Cursor(), (CellPos{21, 1})) << "once only";
   }
   CloseHandle(keys_read);

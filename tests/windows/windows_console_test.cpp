@@ -125,7 +125,7 @@ TEST(WindowsConsolePipes, PauseShowsTheOutputAndReallyWaits) {
   EXPECT_LT(elapsed, 2s);
 }
 
-TEST(WindowsConsolePipes, TheRestoreBytesFollowTheStreamAndAreWrittenOnce) {
+TEST(WindowsConsolePipes, TheExitBytesFollowTheStreamAndAreWrittenOnce) {
   Pipe keys, screen;
   keys.Put("12");
   ConsoleModes modes(keys.read(), screen.write());
@@ -137,10 +137,10 @@ TEST(WindowsConsolePipes, TheRestoreBytesFollowTheStreamAndAreWrittenOnce) {
     con.ReadKey();
   }
   EXPECT_EQ(screen.Take(), "\x1b[?7l\x1b[?25l\x1b[?25h");
-  modes.Restore();
+  modes.GiveBack();
   // Nothing was cleared or drawn: the screen is the shell's, only modes and colours come back.
   EXPECT_EQ(screen.Take(), "\x1b[?7h\x1b[0m") << "autowrap is still off, the cursor was shown again";
-  modes.Restore();
+  modes.GiveBack();
   EXPECT_EQ(screen.Take(), "");
 }
 
@@ -214,10 +214,10 @@ TEST_F(OwnConsole, TakesTheModesAndGivesThemBack) {
   EXPECT_EQ(GetConsoleOutputCP(), kUserCodePage);
 }
 
-TEST_F(OwnConsole, RestoreIsFinalAndRepeatable) {
+TEST_F(OwnConsole, GiveBackIsFinalAndRepeatable) {
   ConsoleModes modes(in_, out_);
-  modes.Restore();
-  modes.Restore();
+  modes.GiveBack();
+  modes.GiveBack();
   EXPECT_EQ(InputMode(), kUserInput);
   EXPECT_EQ(GetConsoleOutputCP(), kUserCodePage);
 }
