@@ -46,7 +46,17 @@ void PosixPlatform::WriteAll(std::string_view bytes) {
 
 bool PosixPlatform::MayWrite() {
   if (modes_ == nullptr) return true;
-  return modes_->PendingEndSignal() == 0 && !modes_->PendingStop() && modes_->InForeground();
+  return modes_->PendingEndSignal() == 0 && !modes_->PendingStop() && InForeground();
+}
+
+// Asked of the terminal only when it may have changed hands (see TakeEvents), not
+// on every write: a paced step's write is the program's most frequent system call.
+bool PosixPlatform::InForeground() {
+  if (!foreground_known_ || modes_->PendingContinue()) {
+    foreground_ = modes_->InForeground();
+    foreground_known_ = true;
+  }
+  return foreground_;
 }
 
 // Room in the output, a signal to look at, or, on the way to a stop or an end, an
@@ -128,7 +138,8 @@ ConsolePlatform::Events PosixPlatform::TakeEvents() {
   Events events;
   events.resized = recorded.resized;
   events.continued = recorded.continued;
-  events.stop = recorded.stop || ((first_look_ || recorded.continued) && !modes_->InForeground());
+  if (first_look_ || recorded.continued) foreground_known_ = false;
+  events.stop = recorded.stop || ((first_look_ || recorded.continued) && !InForeground());
   events.end = recorded.end_signal != 0;
   first_look_ = false;
   leaving_ = events.stop || end_signal_ != 0;

@@ -32,6 +32,7 @@ class PosixPlatform : public ConsolePlatform {
   int wake_fd() const { return modes_ != nullptr ? modes_->wake_fd() : -1; }
   enum class Room { kReady, kLookAgain, kNone };
   bool MayWrite();
+  bool InForeground();
   Room AwaitRoom();
 
   int in_fd_;
@@ -40,6 +41,8 @@ class PosixPlatform : public ConsolePlatform {
   int end_signal_ = 0;      // taken, and about to be acted on
   bool leaving_ = false;    // a stop or an end was just taken: output may not hold it up
   bool first_look_ = true;  // whether the terminal is ours is looked at first, and after every continue
+  bool foreground_ = true;  // ... and what was seen then
+  bool foreground_known_ = false;
 };
 
 }  // namespace terminal

@@ -236,6 +236,8 @@ int TerminalModes::PendingEndSignal() const { return g_recorded.end_signal; }
 
 bool TerminalModes::PendingStop() const { return g_recorded.stop; }
 
+bool TerminalModes::PendingContinue() const { return g_recorded.continued; }
+
 int TerminalModes::wake_fd() const { return g_recorded.wake_read; }
 
 void TerminalModes::DrainWake() {

@@ -48,6 +48,8 @@ class TerminalModes {
   // An ending signal, or a stop, recorded and not yet taken.
   int PendingEndSignal() const;
   bool PendingStop() const;
+  // A continue recorded and not yet taken: the terminal may have changed hands.
+  bool PendingContinue() const;
   // Readable once a signal has been recorded; Drain empties it.
   int wake_fd() const;
   void DrainWake();
