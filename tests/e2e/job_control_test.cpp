@@ -226,7 +226,10 @@ TEST_P(E2EContinuedInTheBackground, ItStopsAgainAndLeavesTheShellAlone) {
   EXPECT_TRUE(Stopped(sh.program)) << "it runs on in the background";
   EXPECT_EQ(sh.s.OutputSince(mark).find("\x1b[0m"), std::string_view::npos) << "wrote over the shell";
   EXPECT_EQ(sh.s.OutputSince(mark).find(kEraseDisplay), std::string_view::npos) << "drew over the shell";
-  EXPECT_EQ(sh.s.ModesNow().c_lflag, shells.c_lflag) << "changed the shell's modes";
+  // bash itself may be between its line editor's modes and its own cooked ones
+  // (it reports the stop while the test looks); the program's raw modes are neither.
+  const tcflag_t now = sh.s.ModesNow().c_lflag;
+  EXPECT_TRUE(now == shells.c_lflag || (now & ICANON) != 0) << "changed the shell's modes: " << now;
   ASSERT_TRUE(sh.BroughtBack());
   sh.s.SendKeys("4");
   ASSERT_TRUE(sh.s.WaitUntil([&] { return sh.Gone(); }, kScreenTimeout));
