@@ -25,14 +25,22 @@ timespec ToTimespec(std::chrono::nanoseconds span) {
 }  // namespace
 
 // A terminal that takes no output (a stalled connection, a paused terminal) must
-// keep no end request and no stop waiting: each write waits in poll beside the
-// wake-up pipe, and a recorded end or stop leaves the rest unsent. A program in
+// keep no end request and no stop waiting: a recorded end or stop leaves the rest
+// unsent. A write that blocks is cut short by the signal itself (no SA_RESTART);
+// once a write has not taken everything at once, or on the way to a stop or an
+// end, each further write waits in poll beside the wake-up pipe, so that a signal
+// that came between two writes is not slept through. The first write of each call
+// goes straight out: a paced step is then one write and one sleep. A program in
 // the background writes nothing at all.
 void PosixPlatform::WriteAll(std::string_view bytes) {
+  bool wait_in_poll = leaving_;
   while (!bytes.empty() && MayWrite()) {
-    const Room room = AwaitRoom();
-    if (room == Room::kNone) return;
-    if (room == Room::kLookAgain) continue;
+    if (wait_in_poll) {
+      const Room room = AwaitRoom();
+      if (room == Room::kNone) return;
+      if (room == Room::kLookAgain) continue;
+    }
+    wait_in_poll = true;
     const ssize_t put = write(out_fd_, bytes.data(), bytes.size());
     if (put > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(put));
