@@ -57,6 +57,7 @@ void GatheredOutput::Echo(std::uint8_t key) {
 // Today's terminals blank a whole double-width character when either half is
 // written over; the old console kept the other half.
 void GatheredOutput::DrawStandIns() {
+  if (!model_.has_lone_halves()) return;
   const std::vector<CellPos> lone = model_.TakeLoneHalves();
   if (!lone.empty() && !notice_shown_ && !draw_cells_) encoder_.EncodeStandIns(model_, lone, pending_);
 }

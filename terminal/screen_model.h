@@ -68,6 +68,7 @@ class ScreenModel {
   // Cells that have become lone halves since the last call and still are, in the
   // order they were uncovered.
   std::vector<CellPos> TakeLoneHalves();
+  bool has_lone_halves() const { return !lone_.empty(); }
 
  private:
   static std::size_t Index(int row, int col) { return static_cast<std::size_t>((row - 1) * kCols + (col - 1)); }

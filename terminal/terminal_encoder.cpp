@@ -106,7 +106,7 @@ void TerminalEncoder::EncodeText(const StreamToken& token, std::string& out) {
 // On a UTF-8 terminal each character becomes one code point, which splits the
 // result; a run with a character that has no form is looked up one by one.
 void TerminalEncoder::LookUpTogether(std::span<const std::uint16_t> codes) {
-  if (encoding_ != TerminalEncoding::kUtf8) return;
+  if (encoding_ != TerminalEncoding::kUtf8 || codes.size() < 2) return;
   batch_codes_.clear();
   batch_bytes_.clear();
   for (const std::uint16_t code : codes) {
@@ -226,7 +226,8 @@ void TerminalEncoder::EncodeCharacter(std::uint16_t code, std::string& out) {
     out += static_cast<char>(code);
     return;
   }
-  const Glyph& glyph = GlyphFor(code);
+  const GlyphPage* page = glyph_pages_[code >> 8].get();
+  const Glyph& glyph = page != nullptr && (*page)[code & 0xFF].length != 0 ? (*page)[code & 0xFF] : GlyphFor(code);
   if (glyph.ambiguous) {
     out += kSlotOpen;
     out += glyph.view();

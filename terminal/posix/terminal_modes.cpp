@@ -184,8 +184,12 @@ void InstallRecorders() {
 
 // The stop itself, with the signal's default action; continued, the recording goes on.
 void StopBy(int sig) {
+  // Held while the default action is put in place: a stop asked meanwhile (a storm
+  // of them) is this same stop, not a second one after the continue.
+  SetBlocked(sig, SIG_BLOCK);
   Install(sig, SIG_DFL);
   raise(sig);
+  SetBlocked(sig, SIG_UNBLOCK);  // the stop, once
   Install(sig, sig == SIGTSTP ? Record : SIG_DFL);
 }
 

@@ -111,6 +111,24 @@ TEST(E2EJobControl, CtrlZAndAnOutsideStopBothStopAndFgDrawsAgainEachTime) {
   EXPECT_TRUE(sh.Shows("echo STATUS-$?", "STATUS-0"));
 }
 
+// The shell's modes as the program would leave them had it taken the terminal:
+// bash itself moves between its line editor's modes and its cooked ones (ICANON,
+// ECHO, ICRNL, VMIN; it reports a job while the test looks), but never touches
+// what the program's raw mode also changes (IEXTEN, IXON, the quit key), nor the
+// interrupt and suspend keys.
+testing::AssertionResult ShellModesAsBefore(PtySession& s, const termios& shells) {
+  const termios now = s.ModesNow();
+  const auto same = [&](tcflag_t a, tcflag_t b, tcflag_t mask) { return (a & mask) == (b & mask); };
+  const bool keys_same = now.c_cc[VQUIT] == shells.c_cc[VQUIT] && now.c_cc[VINTR] == shells.c_cc[VINTR] &&
+                         now.c_cc[VSUSP] == shells.c_cc[VSUSP];
+  if (same(now.c_lflag, shells.c_lflag, IEXTEN | ISIG) && same(now.c_iflag, shells.c_iflag, IXON | ISTRIP) &&
+      keys_same) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "the shell's modes changed: lflag " << now.c_lflag << " (was " << shells.c_lflag
+                                     << "), iflag " << now.c_iflag << " (was " << shells.c_iflag << ")";
+}
+
 // Started with &: it draws nothing over the shell, and kill %1 ends it at once.
 TEST(E2EJobControl, AJobStartedInTheBackgroundDrawsNothingAndEndsAtKill) {
   Shell sh;
@@ -126,10 +144,7 @@ TEST(E2EJobControl, AJobStartedInTheBackgroundDrawsNothingAndEndsAtKill) {
   sh.s.Settle(Millis(300));
   EXPECT_EQ(sh.s.OutputSince(mark).find(kEraseDisplay), std::string_view::npos) << sh.s.ScreenDump();
   EXPECT_FALSE(MainMenuShown(sh.s));
-  const termios now = sh.s.ModesNow();
-  EXPECT_EQ(now.c_lflag, shells.c_lflag) << "the shell's modes changed";
-  EXPECT_EQ(now.c_iflag, shells.c_iflag) << "the shell's modes changed";
-  EXPECT_TRUE(std::equal(now.c_cc, now.c_cc + NCCS, shells.c_cc)) << "the shell's control keys changed";
+  EXPECT_TRUE(ShellModesAsBefore(sh.s, shells));
 
   const auto asked = Clock::now();
   EXPECT_TRUE(sh.Shows("kill %1", "Terminated", Millis(3000)));
@@ -226,10 +241,7 @@ TEST_P(E2EContinuedInTheBackground, ItStopsAgainAndLeavesTheShellAlone) {
   EXPECT_TRUE(Stopped(sh.program)) << "it runs on in the background";
   EXPECT_EQ(sh.s.OutputSince(mark).find("\x1b[0m"), std::string_view::npos) << "wrote over the shell";
   EXPECT_EQ(sh.s.OutputSince(mark).find(kEraseDisplay), std::string_view::npos) << "drew over the shell";
-  // bash itself may be between its line editor's modes and its own cooked ones
-  // (it reports the stop while the test looks); the program's raw modes are neither.
-  const tcflag_t now = sh.s.ModesNow().c_lflag;
-  EXPECT_TRUE(now == shells.c_lflag || (now & ICANON) != 0) << "changed the shell's modes: " << now;
+  EXPECT_TRUE(ShellModesAsBefore(sh.s, shells));
   ASSERT_TRUE(sh.BroughtBack());
   sh.s.SendKeys("4");
   ASSERT_TRUE(sh.s.WaitUntil([&] { return sh.Gone(); }, kScreenTimeout));

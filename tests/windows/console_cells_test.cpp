@@ -183,7 +183,7 @@ TEST_F(CellConsoleProgram, TheMainMenuCellForCell) {
 TEST_F(CellConsoleProgram, TheProgramEndsAfterTheClosingNoteInTheConsolesColours) {
   Type("4");
   screen::Session session{*console_};
-  EXPECT_EQ(app::RunProgram(session, [this] { console_->Finish(); }), 0);
+  EXPECT_EQ(app::RunProgram(session, [this](bool closing_note_shown) { console_->Finish(closing_note_shown); }), 0);
   EXPECT_EQ(At(5, 5), (ShownCell{L'☆', kGrey | kLead})) << "the closing frame";
   EXPECT_EQ(At(7, 10).attributes & 0xff, kCyan) << "the note";
   EXPECT_EQ(At(18, 20).ch, L' ') << "the main menu's prompt is gone";
@@ -288,7 +288,7 @@ TEST_F(CellConsole, ABreakLeavesTheCursorBelowEverythingDrawn) {
 TEST_F(CellConsoleProgram, NothingDrawnBeforeTheFirstClear) {
   Put(1, 1, L'$');  // the shell's prompt
   console_->Write("x");
-  console_->Finish();
+  console_->Finish(false);
   EXPECT_EQ(At(1, 1).ch, L'$');
 }
 
