@@ -1,10 +1,11 @@
 // The console every backend shares: the screens' stream is read once, followed by
 // the screen model, encoded for the terminal and gathered until a person could see
-// it (one write before every pause, every key read and the end); typed bytes go through the KeyDecoder
-// into a queue of keys; paced steps are timed against deadlines. What happens to
-// the terminal from outside is acted on at those same points: a stop gives the
-// terminal back, a continue or a resize draws the screen again from the model, and
-// a terminal too small for the screens shows a notice until it is large enough.
+// it (one write before every pause, every key read and the end); typed bytes go
+// through the KeyDecoder into a queue of keys; paced steps are timed against
+// deadlines. What happens to the terminal from outside is acted on at those same
+// points: a stop gives the terminal back, a continue or a resize draws the screen
+// again from the model, and a terminal too small for the screens shows a notice
+// until it is large enough.
 // Only writing, reading, waiting, sleeping, those events and the way out belong to
 // the platform.
 #pragma once

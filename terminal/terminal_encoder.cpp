@@ -92,7 +92,7 @@ void TerminalEncoder::Encode(const StreamToken& token, std::string& out) {
     case StreamToken::Kind::kText: EncodeText(token, out); break;
     case StreamToken::Kind::kCharacter: EncodeCharacter(token.code, out); break;
     case StreamToken::Kind::kControl: out += static_cast<char>(token.code); break;
-    case StreamToken::Kind::kSequence: EncodeSequence(token.bytes, out); break;
+    case StreamToken::Kind::kSequence: EncodeSequence(token, out); break;
   }
 }
 
@@ -138,8 +138,8 @@ void TerminalEncoder::Fill(Glyph& glyph, std::uint16_t code, std::string_view by
   if (code > 0xFF) glyph.ambiguous = !IsWideOnEveryTerminal(glyph.view());
 }
 
-void TerminalEncoder::EncodeSequence(std::string_view seq, std::string& out) {
-  const StreamToken token{StreamToken::Kind::kSequence, 0, seq};
+void TerminalEncoder::EncodeSequence(const StreamToken& token, std::string& out) {
+  const std::string_view seq = token.bytes;
   const std::string_view params = token.params();
   if (token.is_csi() && token.final_byte() == 'm' &&
       params.find_first_not_of("0123456789;") == std::string_view::npos) {

@@ -77,7 +77,7 @@ class TerminalEncoder {
   using GlyphPage = std::array<Glyph, 256>;
 
   void EncodeText(const StreamToken& token, std::string& out);
-  void EncodeSequence(std::string_view seq, std::string& out);
+  void EncodeSequence(const StreamToken& token, std::string& out);
   void EncodeSelection(std::string_view params, std::string& out);
   void EncodeClear(std::string_view seq, std::string& out);
   void PaintBlack(std::string& out) const;
