@@ -134,5 +134,47 @@ INSTANTIATE_TEST_SUITE_P(
                     WaitCase{"EscAtTheEnd", {{"\x1b", true}}, "\x1b", kSilentWaitsToEnd}),
     [](const testing::TestParamInfo<WaitCase>& param_info) { return std::string(param_info.param.name); });
 
+// Signals during the wait for a sequence's rest (a resize, say, or a storm of
+// them) are acted on, and the wait goes on only for what is left of it: however
+// many come, a lone Esc still counts as a key in time.
+class InterruptedWaits : public ConsolePlatform {
+ public:
+  explicit InterruptedWaits(std::vector<std::chrono::nanoseconds>& waits) : waits_(waits) {}
+
+  void WriteAll(std::string_view) override {}
+  bool ReadInput(std::string& bytes) override {
+    if (esc_sent_) return false;
+    esc_sent_ = true;
+    bytes += '\x1b';
+    return true;
+  }
+  // The first wait of each window is cut short by a signal after kInterruptAfter.
+  InputWait WaitForInput(std::chrono::nanoseconds limit) override {
+    waits_.push_back(limit);
+    if (waits_.size() % 2 == 0) return InputWait::kNone;
+    std::this_thread::sleep_for(kInterruptAfter);
+    return InputWait::kInterrupted;
+  }
+  void SleepUntil(Clock::time_point) override {}
+  Events TakeEvents() override { return {.resized = true}; }
+
+  static constexpr milliseconds kInterruptAfter{30};
+
+ private:
+  bool esc_sent_ = false;
+  std::vector<std::chrono::nanoseconds>& waits_;
+};
+
+TEST(EscapeWait, AnInterruptedWaitGoesOnOnlyForWhatIsLeft) {
+  std::vector<std::chrono::nanoseconds> waits;
+  ConsoleCore core(std::make_unique<InterruptedWaits>(waits), TerminalEncoding::kUtf8, milliseconds{0});
+  EXPECT_EQ(core.ReadKey(), 0x1b);
+  ASSERT_EQ(waits.size(), 2u * kSilentWaitsToEnd);
+  for (std::size_t i = 0; i < waits.size(); i += 2) {
+    EXPECT_EQ(waits[i], kEscapeSequenceWait) << "window " << i / 2;
+    EXPECT_LE(waits[i + 1], kEscapeSequenceWait - InterruptedWaits::kInterruptAfter) << "window " << i / 2;
+  }
+}
+
 }  // namespace
 }  // namespace terminal

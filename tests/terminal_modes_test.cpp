@@ -1,17 +1,26 @@
 // The owner of the terminal on its way out, over a pipe: the exit bytes written
 // once however many ways out are taken, and before a death by a fault or an
-// uncaught exception. Each case runs in a child of its own, so the handlers it
-// installs never reach the other tests.
+// uncaught exception; and in the background of a terminal of its own, where it
+// takes nothing and, when no stop can happen, waits without spinning. Each case
+// runs in a child of its own, so the handlers it installs never reach the other
+// tests.
 #include "terminal/posix/terminal_modes.h"
 
 #include "terminal/posix/posix_platform.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -220,6 +229,114 @@ TEST_F(TerminalModesWayOut, ARequestCutsABlockedWriteShort) {
       },
       testing::ExitedWithCode(0), "");
 }
+
+// ---- In the background of a terminal of its own ----
+
+// Runs `body` in a process group in the background of a new terminal, whose
+// session leader (this child) keeps the foreground. With `orphaned` the body's
+// parent is gone, as for a job left behind by a shell that ended: the kernel then
+// lets a stop signal go instead of stopping the group. The body's return value is
+// the status; 4 if it wrote to the terminal, 2 if it hung.
+int InTheBackground(bool orphaned, const std::function<int(int tty)>& body) {
+  if (setsid() < 0) return 10;
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return 11;
+  const int tty = open(ptsname(master), O_RDWR);  // the session's controlling terminal
+  int result[2];
+  if (tty < 0 || pipe(result) != 0) return 12;
+  if (fork() == 0) {
+    setpgid(0, 0);
+    if (!orphaned || fork() == 0) {
+      const char status = static_cast<char>(body(tty));
+      ssize_t ignored = write(result[1], &status, 1);
+      (void)ignored;
+    }
+    _exit(0);
+  }
+  close(result[1]);
+  pollfd done{result[0], POLLIN, 0};
+  char status = 2;
+  if (poll(&done, 1, 5000) != 1 || read(result[0], &status, 1) != 1) return 2;
+  pollfd written{master, POLLIN, 0};
+  return poll(&written, 1, 50) == 1 ? 4 : status;
+}
+
+// The terminal's modes that the program's raw mode would change.
+bool CookedAsNew(int tty) {
+  termios now{};
+  if (tcgetattr(tty, &now) != 0) return false;
+  const tcflag_t lflags = ICANON | ECHO | ISIG | IEXTEN;
+  return (now.c_lflag & lflags) == lflags && (now.c_iflag & IXON) != 0 && now.c_cc[VQUIT] != _POSIX_VDISABLE;
+}
+
+// Started in the background (soramine &), the program takes nothing: the modes
+// stay the shell's and nothing is written on the way out.
+TEST(TerminalModesInTheBackground, AProgramStartedThereLeavesTheTerminalAlone) {
+  EXPECT_EXIT(_exit(InTheBackground(false,
+                                    [](int tty) {
+                                      {
+                                        TerminalModes modes(tty, tty);
+                                        if (!CookedAsNew(tty)) return 3;
+                                        modes.KeepExitBytes("EXIT");
+                                        modes.GiveBack();
+                                      }
+                                      return CookedAsNew(tty) ? 0 : 3;
+                                    })),
+              testing::ExitedWithCode(0), "");
+}
+
+double ProcessCpuMs() {
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
+}
+
+// An orphaned job cannot be stopped: it waits for a signal, using no processor,
+// until the terminal is given to it or it is asked to end.
+struct OrphanCase {
+  const char* name;
+  bool given_the_terminal;  // else asked to end
+};
+
+std::ostream& operator<<(std::ostream& os, const OrphanCase& c) { return os << c.name; }
+
+class TerminalModesOrphaned : public testing::TestWithParam<OrphanCase> {};
+
+TEST_P(TerminalModesOrphaned, WaitsWithoutSpinningUntilASignalSettlesIt) {
+  const bool given = GetParam().given_the_terminal;
+  EXPECT_EXIT(_exit(InTheBackground(true,
+                                    [given](int tty) {
+                                      TerminalModes modes(tty, tty);
+                                      PosixPlatform platform(tty, tty, &modes);
+                                      if (!platform.TakeEvents().stop) return 5;
+                                      Watchdog();
+                                      std::atomic<double> cpu_ms{0};
+                                      std::thread settle([&] {
+                                        const double start = ProcessCpuMs();
+                                        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                                        cpu_ms = ProcessCpuMs() - start;
+                                        if (given) {
+                                          sigset_t ttou;
+                                          sigemptyset(&ttou);
+                                          sigaddset(&ttou, SIGTTOU);
+                                          pthread_sigmask(SIG_BLOCK, &ttou, nullptr);
+                                          tcsetpgrp(tty, getpgrp());
+                                        }
+                                        kill(getpid(), given ? SIGCONT : SIGTERM);
+                                      });
+                                      platform.StopHere();
+                                      settle.join();
+                                      if (cpu_ms > 100) return 6;
+                                      const bool settled =
+                                          given ? modes.InForeground() : modes.PendingEndSignal() == SIGTERM;
+                                      return settled ? 0 : 7;
+                                    })),
+              testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TerminalModesOrphaned,
+                         testing::Values(OrphanCase{"GivenTheTerminal", true}, OrphanCase{"AskedToEnd", false}),
+                         [](const testing::TestParamInfo<OrphanCase>& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace terminal
