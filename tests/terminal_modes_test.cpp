@@ -269,13 +269,25 @@ bool CookedAsNew(int tty) {
   return (now.c_lflag & lflags) == lflags && (now.c_iflag & IXON) != 0 && now.c_cc[VQUIT] != _POSIX_VDISABLE;
 }
 
-// Started in the background (soramine &), the program takes nothing: the modes
-// stay the shell's and nothing is written on the way out.
-TEST(TerminalModesInTheBackground, AProgramStartedThereLeavesTheTerminalAlone) {
+// Started in the background (soramine &, or printf 3 | soramine &), the program
+// takes nothing: the modes stay the shell's and nothing is written on the way out.
+struct StartCase {
+  const char* name;
+  bool keys_from_a_pipe;
+};
+
+std::ostream& operator<<(std::ostream& os, const StartCase& c) { return os << c.name; }
+
+class TerminalModesInTheBackground : public testing::TestWithParam<StartCase> {};
+
+TEST_P(TerminalModesInTheBackground, AProgramStartedThereLeavesTheTerminalAlone) {
+  const bool piped = GetParam().keys_from_a_pipe;
   EXPECT_EXIT(_exit(InTheBackground(false,
-                                    [](int tty) {
+                                    [piped](int tty) {
+                                      int keys[2] = {tty, tty};
+                                      if (piped && pipe(keys) != 0) return 8;
                                       {
-                                        TerminalModes modes(tty, tty);
+                                        TerminalModes modes(keys[0], tty);
                                         if (!CookedAsNew(tty)) return 3;
                                         modes.KeepExitBytes("EXIT");
                                         modes.GiveBack();
@@ -284,6 +296,10 @@ TEST(TerminalModesInTheBackground, AProgramStartedThereLeavesTheTerminalAlone) {
                                     })),
               testing::ExitedWithCode(0), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, TerminalModesInTheBackground,
+                         testing::Values(StartCase{"KeysFromTheTerminal", false}, StartCase{"KeysFromAPipe", true}),
+                         [](const testing::TestParamInfo<StartCase>& test) { return std::string(test.param.name); });
 
 double ProcessCpuMs() {
   timespec used{};
