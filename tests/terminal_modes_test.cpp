@@ -155,12 +155,34 @@ void Watchdog() {
   }).detach();
 }
 
+// Resizes every 5 ms for 2 s, from a thread that lets them reach the others.
+void StartResizeStorm() {
+  std::thread([] {
+    sigset_t winch;
+    sigemptyset(&winch);
+    sigaddset(&winch, SIGWINCH);
+    pthread_sigmask(SIG_BLOCK, &winch, nullptr);
+    for (int i = 0; i < 400; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      kill(getpid(), SIGWINCH);
+    }
+  }).detach();
+}
+
+bool WithinASecond(std::chrono::steady_clock::time_point start) {
+  return std::chrono::steady_clock::now() - start < std::chrono::seconds(1);
+}
+
 // The request is taken (the core is on its way to act on it) before the last
-// bytes are sent: a stalled output may keep it waiting a moment, not for ever.
+// bytes are sent: a stalled output may keep it waiting a moment, not for ever,
+// and resizes meanwhile do not make the moment longer.
 struct TakenCase {
   const char* name;
   int sig;
+  bool resize_storm;
 };
+
+std::ostream& operator<<(std::ostream& os, const TakenCase& c) { return os << c.name; }
 
 class TerminalModesTaken : public TerminalModesWayOut, public testing::WithParamInterface<TakenCase> {};
 
@@ -173,15 +195,56 @@ TEST_P(TerminalModesTaken, AStalledOutputIsGivenUpOnOnceARequestIsTaken) {
         raise(GetParam().sig);
         platform.TakeEvents();
         Watchdog();
+        if (GetParam().resize_storm) StartResizeStorm();
+        const auto start = std::chrono::steady_clock::now();
         platform.WriteAll(std::string(1000, 'x'));
-        _exit(0);
+        _exit(WithinASecond(start) ? 0 : 3);
       },
       testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, TerminalModesTaken,
-                         testing::Values(TakenCase{"End", SIGTERM}, TakenCase{"Stop", SIGTSTP}),
+                         testing::Values(TakenCase{"End", SIGTERM, false}, TakenCase{"Stop", SIGTSTP, false},
+                                         TakenCase{"EndDuringAStormOfResizes", SIGTERM, true}),
                          [](const testing::TestParamInfo<TakenCase>& test) { return std::string(test.param.name); });
+
+// The way out's own bytes to an output that takes nothing: given up on after a
+// moment, whatever signals come meanwhile.
+struct StalledCase {
+  const char* name;
+  void (*meanwhile)();
+};
+
+std::ostream& operator<<(std::ostream& os, const StalledCase& c) { return os << c.name; }
+
+class TerminalModesStalledWayOut : public TerminalModesWayOut, public testing::WithParamInterface<StalledCase> {};
+
+TEST_P(TerminalModesStalledWayOut, TheExitBytesAreGivenUpOnInTime) {
+  EXPECT_EXIT(
+      {
+        TerminalModes modes(keys_, screen_[1]);
+        modes.KeepExitBytes("EXIT");
+        Fill(screen_[1]);
+        Watchdog();
+        GetParam().meanwhile();
+        const auto start = std::chrono::steady_clock::now();
+        modes.GiveBack();
+        _exit(WithinASecond(start) ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalModesStalledWayOut,
+                         testing::Values(StalledCase{"None", [] {}},
+                                         StalledCase{"OneResize",
+                                                     [] {
+                                                       std::thread([] {
+                                                         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                                         kill(getpid(), SIGWINCH);
+                                                       }).detach();
+                                                     }},
+                                         StalledCase{"AStormOfResizes", StartResizeStorm}),
+                         [](const testing::TestParamInfo<StalledCase>& test) { return std::string(test.param.name); });
 
 // Once the stop is over, a slow output is waited for again, however long: nothing
 // of the screen is let go. (A session of its own: the kernel lets the stop go.)

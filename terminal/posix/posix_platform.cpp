@@ -14,8 +14,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kShortSleep{50};
 // Once a stop or an end is asked for, how long output may stand still before what
-// is left is given up.
-constexpr int kLeavingWriteMs = 200;
+// is left is given up. Only bytes taken start it again, not signals meanwhile.
+constexpr std::chrono::milliseconds kLeavingWrite{200};
 
 timespec ToTimespec(std::chrono::nanoseconds span) {
   const auto ns = span.count();
@@ -34,9 +34,10 @@ timespec ToTimespec(std::chrono::nanoseconds span) {
 // the background writes nothing at all.
 void PosixPlatform::WriteAll(std::string_view bytes) {
   bool wait_in_poll = leaving_;
+  auto give_up_at = leaving_ ? std::chrono::steady_clock::now() + kLeavingWrite : TimePoint::max();
   while (!bytes.empty() && MayWrite()) {
     if (wait_in_poll) {
-      const Room room = AwaitRoom();
+      const Room room = AwaitRoom(give_up_at);
       if (room == Room::kNone) return;
       if (room == Room::kLookAgain) continue;
     }
@@ -44,6 +45,7 @@ void PosixPlatform::WriteAll(std::string_view bytes) {
     const ssize_t put = write(out_fd_, bytes.data(), bytes.size());
     if (put > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(put));
+      if (leaving_) give_up_at = std::chrono::steady_clock::now() + kLeavingWrite;
     } else if (put < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
       continue;  // a signal, or a non-blocking output shared with another program
     } else {
@@ -70,9 +72,15 @@ bool PosixPlatform::InForeground() {
 // Room in the output, a signal to look at, or, on the way to a stop or an end, an
 // output that stood still too long: the rest is let go (the exit bytes then make
 // their own way, see TerminalModes::GiveBack).
-PosixPlatform::Room PosixPlatform::AwaitRoom() {
+PosixPlatform::Room PosixPlatform::AwaitRoom(TimePoint give_up_at) {
+  int limit_ms = -1;
+  if (give_up_at != TimePoint::max()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(give_up_at - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return Room::kNone;
+    limit_ms = static_cast<int>(left.count());
+  }
   pollfd ready[2] = {{out_fd_, POLLOUT, 0}, {wake_fd(), POLLIN, 0}};
-  const int count = poll(ready, wake_fd() >= 0 ? 2 : 1, leaving_ ? kLeavingWriteMs : -1);
+  const int count = poll(ready, wake_fd() >= 0 ? 2 : 1, limit_ms);
   if (count == 0) return Room::kNone;
   if (count < 0) return Room::kLookAgain;
   if (wake_fd() >= 0 && (ready[1].revents & POLLIN) != 0) {

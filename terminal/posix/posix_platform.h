@@ -30,10 +30,11 @@ class PosixPlatform : public ConsolePlatform {
 
  private:
   int wake_fd() const { return modes_ != nullptr ? modes_->wake_fd() : -1; }
+  using TimePoint = std::chrono::steady_clock::time_point;
   enum class Room { kReady, kLookAgain, kNone };
   bool MayWrite();
   bool InForeground();
-  Room AwaitRoom();
+  Room AwaitRoom(TimePoint give_up_at);  // TimePoint::max(): however long it takes
 
   int in_fd_;
   int out_fd_;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,16 +114,27 @@ void ApplyRawMode() {
   tcsetattr(g_saved.in_fd, TCSANOW, &raw);
 }
 
-// False once the output has stood still for the whole limit.
+int MsSince(const timespec& start) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int>((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000);
+}
+
+// False once the output has stood still for the whole limit. A signal on the way
+// out does not start the limit again (a storm of resizes would keep it waiting).
 bool WriteWithin(std::string_view& bytes) {
+  timespec last_taken{};
+  clock_gettime(CLOCK_MONOTONIC, &last_taken);
   while (!bytes.empty()) {
+    const int left = kExitWriteMs - MsSince(last_taken);
+    if (left <= 0) return false;
     pollfd ready{g_saved.out_fd, POLLOUT, 0};
-    const int count = poll(&ready, 1, kExitWriteMs);
-    if (count == 0) return false;
-    if (count < 0) continue;  // a signal on the way out
+    const int count = poll(&ready, 1, left);
+    if (count <= 0) continue;  // the limit, looked at above, or a signal on the way out
     const ssize_t put = write(g_saved.out_fd, bytes.data(), bytes.size());
     if (put > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(put));
+      clock_gettime(CLOCK_MONOTONIC, &last_taken);
     } else if (put == 0 || (errno != EINTR && errno != EAGAIN)) {
       return true;  // no output any more: nothing to wait for
     }
