@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -416,6 +418,84 @@ TEST_P(TerminalModesOrphaned, WaitsWithoutSpinningUntilASignalSettlesIt) {
 INSTANTIATE_TEST_SUITE_P(Ways, TerminalModesOrphaned,
                          testing::Values(OrphanCase{"GivenTheTerminal", true}, OrphanCase{"AskedToEnd", false}),
                          [](const testing::TestParamInfo<OrphanCase>& test) { return std::string(test.param.name); });
+
+// ---- Stops in a storm ----
+
+// The stopped side: says on `said` when it is ready, then answers each stop it
+// sees recorded with one stop and says so once it runs again; it ends at SIGTERM.
+[[noreturn]] void AnswerStops(int said) {
+  setpgid(0, 0);  // a group of its own, under a parent of another: stops happen
+  const int keys = open("/dev/null", O_RDONLY);
+  TerminalModes modes(keys, said);
+  PosixPlatform platform(keys, said, &modes);
+  const char ready = 'r';
+  if (write(said, &ready, 1) != 1) _exit(3);
+  for (;;) {
+    while (!modes.PendingStop() && modes.PendingEndSignal() == 0) sched_yield();  // a sleep would be cut short all the time
+    if (modes.PendingEndSignal() != 0) _exit(0);
+    platform.TakeEvents();
+    platform.StopHere();
+    const char done = 'c';
+    if (write(said, &done, 1) != 1) _exit(3);
+  }
+}
+
+// After the continue, with no stop asked since: running, or stopped again.
+bool RunsOnAfterTheContinue(pid_t child, int said) {
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+       std::chrono::steady_clock::now() < until;) {
+    pollfd ran{said, POLLIN, 0};
+    if (poll(&ran, 1, 0) == 1) {
+      char done;
+      return read(said, &done, 1) == 1;
+    }
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG | WUNTRACED) == child) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+  return false;
+}
+
+// Stops asked as fast as they can be sent, some of them while the program is on
+// its way to its own stop: every stop it makes is one stop, however they fall,
+// and once continued it runs on.
+TEST(TerminalModesStopStorm, EachStopAskedInAStormIsOneStop) {
+  EXPECT_EXIT(
+      {
+        int said[2];
+        if (pipe(said) != 0) _exit(4);
+        const pid_t child = fork();
+        if (child == 0) AnswerStops(said[1]);
+        const auto fail = [child](int status) {
+          kill(child, SIGKILL);  // it holds the test's pipes: no wait for it
+          _exit(status);
+        };
+        std::thread([fail] {
+          std::this_thread::sleep_for(std::chrono::seconds(30));
+          fail(2);
+        }).detach();
+        char ready;
+        if (read(said[0], &ready, 1) != 1) fail(4);
+        for (int round = 0; round < 100; ++round) {
+          std::atomic<bool> storming{true};
+          std::thread storm([&] {
+            while (storming) kill(child, SIGTSTP);
+          });
+          int status = 0;
+          const pid_t seen = waitpid(child, &status, WUNTRACED);
+          storming = false;
+          storm.join();
+          if (seen != child || !WIFSTOPPED(status)) fail(5);
+          kill(child, SIGCONT);  // which also discards the stops still pending
+          if (!RunsOnAfterTheContinue(child, said[0])) fail(6);
+        }
+        kill(child, SIGTERM);
+        int status = 0;
+        waitpid(child, &status, 0);
+        _exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 7);
+      },
+      testing::ExitedWithCode(0), "");
+}
 
 }  // namespace
 }  // namespace terminal
