@@ -139,14 +139,16 @@ TEST_F(TerminalModesWayOut, AnUncaughtExceptionGivesTheTerminalBackThenAborts) {
   EXPECT_EQ(sent.find("EXIT", 1), std::string::npos) << "given back twice";
 }
 
-// Fills the pipe until it takes no more; the descriptor stays blocking.
-void Fill(int fd) {
+// Fills the pipe until it takes no more, and says how much that was; the
+// descriptor stays blocking.
+std::size_t Fill(int fd) {
   const int flags = fcntl(fd, F_GETFL);
   fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   const std::string block(4096, 'f');
-  while (write(fd, block.data(), block.size()) > 0) {
-  }
+  std::size_t filled = 0;
+  for (ssize_t put; (put = write(fd, block.data(), block.size())) > 0;) filled += static_cast<std::size_t>(put);
   fcntl(fd, F_SETFL, flags);
+  return filled;
 }
 
 // Ends the child with status 2 if the statement hangs.
@@ -209,6 +211,32 @@ INSTANTIATE_TEST_SUITE_P(Requests, TerminalModesTaken,
                          testing::Values(TakenCase{"End", SIGTERM, false}, TakenCase{"Stop", SIGTSTP, false},
                                          TakenCase{"EndDuringAStormOfResizes", SIGTERM, true}),
                          [](const testing::TestParamInfo<TakenCase>& test) { return std::string(test.param.name); });
+
+// On the way to an end, an output that stands still for less than the limit
+// still gets everything.
+TEST_F(TerminalModesWayOut, AnOutputThatMovesAgainInTimeGetsEverythingOnTheWayOut) {
+  EXPECT_EXIT(
+      {
+        TerminalModes modes(keys_, screen_[1]);
+        PosixPlatform platform(keys_, screen_[1], &modes);
+        const std::size_t expected = Fill(screen_[1]) + 100'000;
+        raise(SIGTERM);
+        platform.TakeEvents();
+        std::atomic<std::size_t> taken{0};
+        const int reader = screen_[0];
+        std::thread([reader, &taken] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          char buffer[65536];
+          for (ssize_t got; (got = read(reader, buffer, sizeof buffer)) > 0;) taken += static_cast<std::size_t>(got);
+        }).detach();
+        Watchdog();
+        platform.WriteAll(std::string(100'000, 'x'));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (taken < expected && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        _exit(taken == expected ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
+}
 
 // The way out's own bytes to an output that takes nothing: given up on after a
 // moment, whatever signals come meanwhile.
@@ -294,6 +322,54 @@ TEST_F(TerminalModesWayOut, ARequestCutsABlockedWriteShort) {
       },
       testing::ExitedWithCode(0), "");
 }
+
+// ---- A terminal that is not the controlling one ----
+
+// No signal comes from such a terminal: its break and suspend keys are read as
+// bytes and taken as the requests themselves; what came before them still counts.
+struct SignalKeyCase {
+  const char* name;
+  std::string read;       // what one read brought, the byte after it included
+  std::size_t length;     // how much of it was read
+  bool suspend_undefined;  // stty susp undef
+  std::size_t kept;
+  int end_signal;
+  bool stop;
+};
+
+std::ostream& operator<<(std::ostream& os, const SignalKeyCase& c) { return os << c.name; }
+
+class TerminalModesSignalKeys : public testing::TestWithParam<SignalKeyCase> {};
+
+TEST_P(TerminalModesSignalKeys, AreTheRequestsThemselves) {
+  const SignalKeyCase& c = GetParam();
+  EXPECT_EXIT(
+      {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) _exit(10);
+        const int tty = open(ptsname(master), O_RDWR | O_NOCTTY);
+        termios modes_before{};
+        if (tty < 0 || tcgetattr(tty, &modes_before) != 0) _exit(11);
+        if (c.suspend_undefined) {
+          modes_before.c_cc[VSUSP] = _POSIX_VDISABLE;
+          tcsetattr(tty, TCSANOW, &modes_before);
+        }
+        TerminalModes modes(tty, tty);
+        const std::size_t kept = modes.TakeSignalKeys(std::string_view(c.read.data(), c.length));
+        const bool as_asked = kept == c.kept && modes.PendingEndSignal() == c.end_signal && modes.PendingStop() == c.stop;
+        _exit(as_asked ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TerminalModesSignalKeys,
+    testing::Values(SignalKeyCase{"OrdinaryKeys", "ab", 2, false, 2, 0, false},
+                    SignalKeyCase{"CtrlCEnds", "a\x03" "b", 3, false, 1, SIGINT, false},
+                    SignalKeyCase{"CtrlZStops", "a\x1a" "b", 3, false, 1, 0, true},
+                    SignalKeyCase{"OnlyWhatWasRead", "ab\x03", 2, false, 2, 0, false},
+                    SignalKeyCase{"NulWithTheSuspendKeyUndefined", std::string("\0x", 2), 2, true, 2, 0, false}),
+    [](const testing::TestParamInfo<SignalKeyCase>& test) { return std::string(test.param.name); });
 
 // ---- In the background of a terminal of its own ----
 
@@ -393,6 +469,7 @@ TEST_P(TerminalModesOrphaned, WaitsWithoutSpinningUntilASignalSettlesIt) {
                                       Watchdog();
                                       std::atomic<double> cpu_ms{0};
                                       std::thread settle([&] {
+                                        kill(getpid(), SIGWINCH);  // a signal that settles nothing
                                         const double start = ProcessCpuMs();
                                         std::this_thread::sleep_for(std::chrono::milliseconds(300));
                                         cpu_ms = ProcessCpuMs() - start;
@@ -440,17 +517,24 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalModesOrphaned,
   }
 }
 
-// After the continue, with no stop asked since: running, or stopped again.
+bool StoppedAgain(pid_t child) {
+  int status = 0;
+  return waitpid(child, &status, WNOHANG | WUNTRACED) == child;
+}
+
+// After the continue, with no stop asked since: it runs on, and no stop asked
+// before the continue is left to stop it again.
 bool RunsOnAfterTheContinue(pid_t child, int said) {
   for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
        std::chrono::steady_clock::now() < until;) {
     pollfd ran{said, POLLIN, 0};
     if (poll(&ran, 1, 0) == 1) {
       char done;
-      return read(said, &done, 1) == 1;
+      if (read(said, &done, 1) != 1) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return !StoppedAgain(child);
     }
-    int status = 0;
-    if (waitpid(child, &status, WNOHANG | WUNTRACED) == child) return false;
+    if (StoppedAgain(child)) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
   return false;
