@@ -347,6 +347,18 @@ TEST(E2ENoJobControl, WithNoControllingTerminalCtrlZDoesNotHang) {
   EXPECT_TRUE(ExitedWith(s.WaitExit(kExitTimeout), 0));
 }
 
+// The terminal's signal keys turned off (stty -isig) before the program starts:
+// Ctrl-C is still its break request, and the user's setting comes back at the end.
+TEST(E2ENoJobControl, WithTheSignalKeysTurnedOffCtrlCIsStillTheBreakRequest) {
+  PtySession s(InputKind::kTerminal, {"/bin/sh", "-c", "stty -isig; exec \"$0\"", SORAMINE_BINARY});
+  ASSERT_TRUE(WaitForMainMenu(s));
+  s.SendKeys("\x03");
+  const std::optional<int> status = s.WaitExit(kExitTimeout);
+  EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << "\n" << s.ScreenDump();
+  EXPECT_EQ(s.ModesNow().c_lflag & ISIG, 0u);
+  EXPECT_TRUE(GivenBack(s));
+}
+
 // ---- Descriptors ----
 
 // A closed standard input reads as an empty one: the menu, then the end of input.
