@@ -238,6 +238,55 @@ TEST_F(TerminalModesWayOut, AnOutputThatMovesAgainInTimeGetsEverythingOnTheWayOu
       testing::ExitedWithCode(0), "");
 }
 
+// An output that takes nothing for a moment while no request is on its way: a
+// non-blocking one, or a blocked write that a resize cut short. Everything is
+// sent once it takes output again.
+struct MomentCase {
+  const char* name;
+  bool non_blocking;
+  bool resize_during_the_write;
+};
+
+std::ostream& operator<<(std::ostream& os, const MomentCase& c) { return os << c.name; }
+
+class TerminalModesMoment : public TerminalModesWayOut, public testing::WithParamInterface<MomentCase> {};
+
+TEST_P(TerminalModesMoment, AnOutputThatTakesNothingForAMomentGetsEverything) {
+  const MomentCase& c = GetParam();
+  EXPECT_EXIT(
+      {
+        TerminalModes modes(keys_, screen_[1]);
+        PosixPlatform platform(keys_, screen_[1], &modes);
+        platform.TakeEvents();
+        const std::size_t expected = Fill(screen_[1]) + 100'000;
+        if (c.non_blocking) fcntl(screen_[1], F_SETFL, fcntl(screen_[1], F_GETFL) | O_NONBLOCK);
+        if (c.resize_during_the_write) {
+          std::thread([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            kill(getpid(), SIGWINCH);
+          }).detach();
+        }
+        std::atomic<std::size_t> taken{0};
+        const int reader = screen_[0];
+        std::thread([reader, &taken] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          char buffer[4096];  // a slow reader: the writer finds a little room at a time
+          for (ssize_t got; (got = read(reader, buffer, sizeof buffer)) > 0;) taken += static_cast<std::size_t>(got);
+        }).detach();
+        Watchdog();
+        platform.WriteAll(std::string(100'000, 'x'));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (taken < expected && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        _exit(taken == expected ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, TerminalModesMoment,
+                         testing::Values(MomentCase{"NonBlocking", true, false},
+                                         MomentCase{"BlockedWriteCutShortByAResize", false, true}),
+                         [](const testing::TestParamInfo<MomentCase>& test) { return std::string(test.param.name); });
+
 // The way out's own bytes to an output that takes nothing: given up on after a
 // moment, whatever signals come meanwhile.
 struct StalledCase {
