@@ -1,0 +1,228 @@
+// The POSIX platform's waits, sleeps and reads over pipes, with the owner of the
+// terminal recording signals: a wait ends by input, by its limit or by a signal,
+// each told apart; a sleep uses no processor, however a signal cuts it; the end
+// of input is the end; and the terminal is asked whose it is only when that can
+// have changed. Each case runs in a child of its own, for the handlers it installs.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "terminal/posix/posix_platform.h"
+#include "terminal/posix/terminal_modes.h"
+
+// The calls counted here are the ones a paced step must not make: this test
+// program's own definitions stand in for the C library's, and forward to the kernel.
+namespace {
+std::atomic<int> g_foreground_asked{0};
+std::atomic<int> g_ppoll_calls{0};
+}  // namespace
+
+extern "C" pid_t tcgetpgrp(int fd) {
+  ++g_foreground_asked;
+  pid_t owner = -1;
+  return ioctl(fd, TIOCGPGRP, &owner) == 0 ? owner : -1;
+}
+
+extern "C" int ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
+  ++g_ppoll_calls;
+  timespec left{};
+  if (timeout != nullptr) left = *timeout;  // the kernel writes what is left back
+  return static_cast<int>(syscall(SYS_ppoll, fds, count, timeout != nullptr ? &left : nullptr, mask, _NSIG / 8));
+}
+
+namespace terminal {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+double ProcessCpuMs() {
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
+}
+
+void After(milliseconds delay, void (*what)()) {
+  std::thread([delay, what] {
+    std::this_thread::sleep_for(delay);
+    what();
+  }).detach();
+}
+
+void Resize() { kill(getpid(), SIGWINCH); }
+
+class PosixPlatformOverPipes : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(pipe(keys_), 0);
+    ASSERT_EQ(pipe(screen_), 0);
+  }
+  void TearDown() override {
+    for (const int fd : {keys_[0], keys_[1], screen_[0], screen_[1]}) close(fd);
+  }
+  int keys_[2] = {-1, -1};
+  int screen_[2] = {-1, -1};
+};
+
+// ---- Waiting for input ----
+
+struct WaitCase {
+  const char* name;
+  void (*meanwhile)(int keys);  // within the first 20 ms of a 300 ms wait, or nothing
+  ConsolePlatform::InputWait result;
+  milliseconds at_least;
+};
+
+std::ostream& operator<<(std::ostream& os, const WaitCase& c) { return os << c.name; }
+
+class PosixPlatformWait : public PosixPlatformOverPipes, public testing::WithParamInterface<WaitCase> {};
+
+TEST_P(PosixPlatformWait, EndsByInputByItsLimitOrByASignal) {
+  const WaitCase& c = GetParam();
+  EXPECT_EXIT(
+      {
+        TerminalModes modes(keys_[0], screen_[1]);
+        PosixPlatform platform(keys_[0], screen_[1], &modes);
+        platform.TakeEvents();
+        c.meanwhile(keys_[1]);
+        const auto start = Clock::now();
+        const auto result = platform.WaitForInput(milliseconds(300));
+        _exit(result == c.result && Clock::now() - start >= c.at_least ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PosixPlatformWait,
+    testing::Values(WaitCase{"NothingComes", [](int) {}, ConsolePlatform::InputWait::kNone, milliseconds(300)},
+                    WaitCase{"AKeyComes",
+                             [](int keys) {
+                               std::thread([keys] {
+                                 std::this_thread::sleep_for(milliseconds(20));
+                                 ssize_t ignored = write(keys, "1", 1);
+                                 (void)ignored;
+                               }).detach();
+                             },
+                             ConsolePlatform::InputWait::kReady, milliseconds(0)},
+                    WaitCase{"ASignalComes", [](int) { After(milliseconds(20), Resize); },
+                             ConsolePlatform::InputWait::kInterrupted, milliseconds(0)}),
+    [](const testing::TestParamInfo<WaitCase>& test) { return std::string(test.param.name); });
+
+// ---- Sleeping ----
+
+// Slept as the paced text sleeps: again until the deadline, whatever woke it.
+struct SleepCase {
+  const char* name;
+  milliseconds length;
+  bool resized_meanwhile;
+  bool resize_handled_elsewhere;  // the sleep hears of it only through the wake-up pipe
+  bool in_ppoll;  // a long sleep waits beside the wake-up pipe; a paced step does not
+};
+
+std::ostream& operator<<(std::ostream& os, const SleepCase& c) { return os << c.name; }
+
+class PosixPlatformSleep : public PosixPlatformOverPipes, public testing::WithParamInterface<SleepCase> {};
+
+TEST_P(PosixPlatformSleep, TakesItsTimeAndNoProcessor) {
+  const SleepCase& c = GetParam();
+  EXPECT_EXIT(
+      {
+        TerminalModes modes(keys_[0], screen_[1]);
+        PosixPlatform platform(keys_[0], screen_[1], &modes);
+        platform.TakeEvents();
+        if (c.resized_meanwhile) After(milliseconds(20), Resize);
+        if (c.resize_handled_elsewhere) {
+          sigset_t winch;
+          sigemptyset(&winch);
+          sigaddset(&winch, SIGWINCH);
+          pthread_sigmask(SIG_BLOCK, &winch, nullptr);
+        }
+        const int ppolls_before = g_ppoll_calls;
+        const double cpu_before = ProcessCpuMs();
+        const auto start = Clock::now();
+        const auto deadline = start + c.length;
+        while (Clock::now() < deadline) {
+          platform.SleepUntil(deadline);
+          platform.TakeEvents();
+        }
+        const bool on_time = Clock::now() - start < c.length + milliseconds(50);
+        const bool idle = ProcessCpuMs() - cpu_before < 20;
+        const bool way = (g_ppoll_calls > ppolls_before) == c.in_ppoll;
+        _exit(on_time && idle && way ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, PosixPlatformSleep,
+    testing::Values(SleepCase{"APacedStep", milliseconds(20), false, false, false},
+                    SleepCase{"Long", milliseconds(150), false, false, true},
+                    SleepCase{"LongAndCutShortByAResize", milliseconds(150), true, false, true},
+                    SleepCase{"LongAndWokenThroughThePipe", milliseconds(150), true, true, true}),
+    [](const testing::TestParamInfo<SleepCase>& test) { return std::string(test.param.name); });
+
+// ---- Reading ----
+
+// A read that finds the writer gone is the end, whatever an earlier call left in errno.
+TEST_F(PosixPlatformOverPipes, TheEndOfInputIsTheEndWhateverErrnoHeld) {
+  close(keys_[1]);
+  keys_[1] = -1;
+  for (const int stale : {EINTR, EAGAIN}) {
+    EXPECT_EXIT(
+        {
+          TerminalModes modes(keys_[0], screen_[1]);
+          PosixPlatform platform(keys_[0], screen_[1], &modes);
+          std::string bytes;
+          errno = stale;
+          _exit(platform.ReadInput(bytes) ? 3 : 0);
+        },
+        testing::ExitedWithCode(0), "")
+        << "errno " << stale;
+  }
+}
+
+// ---- Whose terminal ----
+
+// Asked at the first look and after a continue; never for a paced step's write or
+// its look at the signals, the program's most frequent calls.
+TEST_F(PosixPlatformOverPipes, WhoseTheTerminalIsIsAskedOnlyWhenItCanHaveChanged) {
+  EXPECT_EXIT(
+      {
+        TerminalModes modes(keys_[0], screen_[1]);
+        PosixPlatform platform(keys_[0], screen_[1], &modes);
+        const int before = g_foreground_asked;
+        platform.TakeEvents();
+        const int at_first_look = g_foreground_asked;
+        std::thread([this] {
+          char buffer[4096];
+          while (read(screen_[0], buffer, sizeof buffer) > 0) {
+          }
+        }).detach();
+        for (int step = 0; step < 50; ++step) {
+          platform.WriteAll("x");
+          platform.TakeEvents();
+        }
+        const int after_steps = g_foreground_asked;
+        raise(SIGCONT);
+        platform.TakeEvents();
+        const bool asked_right = at_first_look > before && after_steps == at_first_look &&
+                                 g_foreground_asked > after_steps;
+        _exit(asked_right ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace terminal
