@@ -132,6 +132,19 @@ TEST(ConsoleCoreEvents, AStopGivesTheTerminalBackAndTheContinueDrawsTheScreenAga
   EXPECT_EQ(core.leave, "\x1b[5;1H\r\n\x1b[0m\x1b[J") << "set before the stop: below the screen";
 }
 
+// An end asked for in the last moment, after the last key and before the way out,
+// still ends the program as it asked (by its signal), the terminal given back.
+TEST(ConsoleCoreEvents, AnEndAskedAsTheProgramFinishesStillEndsItByTheRequest) {
+  World world;
+  world.reads = {{"4"}};
+  Core core(world);
+  core.console.Write(kMenu);
+  EXPECT_EQ(core.console.ReadKey(), '4');
+  world.pending = End();
+  core.console.Finish(true);
+  EXPECT_LT(IndexOf(world.log, "end"), world.log.size());
+}
+
 // A wrong key's bell, then the screen drawn again, and a resize seen before it is
 // sent: the repaint takes the place of what was gathered, the bell included.
 TEST(ConsoleCoreEvents, ABellGatheredBeforeARepaintStillSounds) {
