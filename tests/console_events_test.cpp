@@ -145,6 +145,16 @@ TEST(ConsoleCoreEvents, AnEndAskedAsTheProgramFinishesStillEndsItByTheRequest) {
   EXPECT_LT(IndexOf(world.log, "end"), world.log.size());
 }
 
+// An end asked during a paced step's sleep is acted on there, not a step later.
+TEST(ConsoleCoreEvents, AnEndAskedDuringAPacedStepIsActedOnAtOnce) {
+  World world;
+  world.sleeps = {Step{"", End()}};
+  Core core(world, 100ms);
+  core.console.Write(kMenu);
+  core.console.Pause();
+  EXPECT_LT(IndexOf(world.log, "end"), world.log.size()) << "not acted on within the step";
+}
+
 // A wrong key's bell, then the screen drawn again, and a resize seen before it is
 // sent: the repaint takes the place of what was gathered, the bell included.
 TEST(ConsoleCoreEvents, ABellGatheredBeforeARepaintStillSounds) {
