@@ -25,7 +25,15 @@ ConsoleCore::ConsoleCore(std::unique_ptr<ConsolePlatform> platform, TerminalEnco
               }),
       decoder_(encoding) {}
 
-void ConsoleCore::Write(std::string_view bytes) { output_.Write(bytes); }
+// A painted clear covers the terminal's whole size, so the encoder learns it
+// before it encodes the first screen's clear, not at the first look after it.
+void ConsoleCore::Write(std::string_view bytes) {
+  if (!size_taken_) {
+    size_taken_ = true;
+    if (const std::optional<TerminalSize> size = platform_->Size()) output_.SetTerminalSize(*size);
+  }
+  output_.Write(bytes);
+}
 
 void ConsoleCore::Echo(std::uint8_t key) { output_.Echo(key); }
 

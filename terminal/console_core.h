@@ -72,6 +72,7 @@ class ConsoleCore : public screen::Console {
   std::size_t writes_ = 0;
   std::chrono::steady_clock::time_point next_step_{};  // when the current paced step ends
   bool size_checked_ = false;
+  bool size_taken_ = false;  // by the encoder, before the first screen's clear
   bool input_ended_ = false;  // no key can come again
 };
 

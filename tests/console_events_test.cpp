@@ -155,6 +155,24 @@ TEST(ConsoleCoreEvents, AnEndAskedDuringAPacedStepIsActedOnAtOnce) {
   EXPECT_LT(IndexOf(world.log, "end"), world.log.size()) << "not acted on within the step";
 }
 
+// Where clears must be painted, they are painted over the terminal's own size,
+// as it is at the first look and after a resize.
+TEST(ConsoleCoreEvents, PaintedClearsCoverTheTerminalsSize) {
+  World world;
+  world.size = TerminalSize{30, 100};
+  world.reads = {{"x", Resized(), TerminalSize{40, 120}}, {"4"}};
+  Core core(world);
+  core.console.PaintClears(true);
+  core.console.Write(kMenu);
+  EXPECT_EQ(core.console.ReadKey(), 'x');
+  ASSERT_FALSE(world.log.empty());
+  const std::string& first = world.log.front();
+  EXPECT_NE(first.find("\x1b[30;1H" + std::string(100, ' ')), std::string::npos);
+  EXPECT_EQ(first.find("\x1b[31;1H"), std::string::npos);
+  EXPECT_EQ(core.console.ReadKey(), '4');
+  EXPECT_NE(world.written.find("\x1b[40;1H" + std::string(120, ' ')), std::string::npos) << "after the resize";
+}
+
 // A wrong key's bell, then the screen drawn again, and a resize seen before it is
 // sent: the repaint takes the place of what was gathered, the bell included.
 TEST(ConsoleCoreEvents, ABellGatheredBeforeARepaintStillSounds) {
