@@ -251,6 +251,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoticeDrops,
                                          DropCase{"CutSequence", "\x1b[2"}, DropCase{"CutReply", "\x1b]11;rgb:"}),
                          [](const testing::TestParamInfo<DropCase>& param_info) { return std::string(param_info.param.name); });
 
+// Keys typed before the notice appeared count once each, in the order typed.
+TEST(ConsoleCoreEvents, KeysTypedBeforeTheNoticeCountOnceEach) {
+  World world;
+  world.reads = {{"1", Resized(), TerminalSize{20, 60}},
+                 {"2", {}, {}, true},
+                 {"", Resized(), TerminalSize{24, 80}},
+                 {"3"}};
+  Core core(world);
+  core.console.Write(kMenu);
+  std::string keys;
+  for (int i = 0; i < 3; ++i) keys += static_cast<char>(core.console.ReadKey());
+  EXPECT_EQ(keys, "123");
+}
+
 // The end of input finishes what the decoder holds: the last key still counts,
 // also when the input ends while the notice shows keys typed before it.
 struct EndCase {
