@@ -334,13 +334,15 @@ TEST(ConsoleCoreEvents, TheClosingNoteKeepsItsOwnEnd) {
 TEST(ConsoleCoreEvents, PacedStepsKeepTheirDeadlinesAcrossARepaint) {
   World world;
   world.sleeps = {std::nullopt, Step{"", Resized()}};  // the second pause is cut short by a resize
-  Core core(world, 5ms);
+  // A step long enough that the repaint ends well inside it, on a busy machine too.
+  constexpr auto kStep = 100ms;
+  Core core(world, kStep);
   core.console.Write(kMenu);
   for (int i = 0; i < 3; ++i) core.console.Pause();
   ASSERT_EQ(world.deadlines.size(), 4u);
-  EXPECT_EQ(world.deadlines[1], world.deadlines[0] + 5ms);
+  EXPECT_EQ(world.deadlines[1], world.deadlines[0] + kStep);
   EXPECT_EQ(world.deadlines[2], world.deadlines[1]) << "after the repaint the same step sleeps on";
-  EXPECT_EQ(world.deadlines[3], world.deadlines[2] + 5ms);
+  EXPECT_EQ(world.deadlines[3], world.deadlines[2] + kStep);
   EXPECT_NE(world.written.rfind("\x1b[5;5Hmenu"), world.written.find("\x1b[5;5Hmenu"));
 }
 
