@@ -334,8 +334,10 @@ TEST(ConsoleCoreEvents, TheClosingNoteKeepsItsOwnEnd) {
 TEST(ConsoleCoreEvents, PacedStepsKeepTheirDeadlinesAcrossARepaint) {
   World world;
   world.sleeps = {std::nullopt, Step{"", Resized()}};  // the second pause is cut short by a resize
-  // A step long enough that the repaint ends well inside it, on a busy machine too.
-  constexpr auto kStep = 100ms;
+  // The steps really sleep, and a step begun later than its length after its deadline
+  // starts afresh: a step of a second keeps a busy machine's stalls (seen: 300 ms)
+  // from turning this into that case.
+  constexpr auto kStep = 1s;
   Core core(world, kStep);
   core.console.Write(kMenu);
   for (int i = 0; i < 3; ++i) core.console.Pause();
