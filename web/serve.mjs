@@ -26,7 +26,7 @@ const PACKED_ALREADY = new Set(['.png', '.woff2']);
 // Each packing is made when a browser first asks for it, off the event loop, and
 // then kept. Brotli at quality 5, as hosts pack on the fly: its best (11) takes
 // some forty times as long over the program and xterm.js for a tenth less.
-const BROTLI_QUALITY = 5;
+export const BROTLI_QUALITY = 5;
 const PACKERS = {
   br: (bytes) => promisify(brotliCompress)(bytes,
     { params: { [constants.BROTLI_PARAM_QUALITY]: BROTLI_QUALITY, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } }),
