@@ -389,13 +389,17 @@ TEST(ConsoleCoreEvents, TheClosingNoteKeepsItsOwnEnd) {
 TEST(ConsoleCoreEvents, PacedStepsKeepTheirDeadlinesAcrossARepaint) {
   World world;
   world.sleeps = {std::nullopt, Step{"", Resized()}};  // the second pause is cut short by a resize
-  Core core(world, 5ms);
+  // The steps really sleep, and a step begun later than its length after its deadline
+  // starts afresh: a step of a second keeps a busy machine's stalls (seen: 300 ms)
+  // from turning this into that case.
+  constexpr auto kStep = 1s;
+  Core core(world, kStep);
   core.console.Write(kMenu);
   for (int i = 0; i < 3; ++i) core.console.Pause();
   ASSERT_EQ(world.deadlines.size(), 4u);
-  EXPECT_EQ(world.deadlines[1], world.deadlines[0] + 5ms);
+  EXPECT_EQ(world.deadlines[1], world.deadlines[0] + kStep);
   EXPECT_EQ(world.deadlines[2], world.deadlines[1]) << "after the repaint the same step sleeps on";
-  EXPECT_EQ(world.deadlines[3], world.deadlines[2] + 5ms);
+  EXPECT_EQ(world.deadlines[3], world.deadlines[2] + kStep);
   EXPECT_NE(world.written.rfind("\x1b[5;5Hmenu"), world.written.find("\x1b[5;5Hmenu"));
 }
 

@@ -12,6 +12,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
+import { BROTLI_QUALITY } from './serve.mjs';
 import { SITE_DIR, contentLines, sleep, start } from './tests/browser.mjs';
 
 const GOALS = { menuMs: 300, paceError: 0.10, siteGzipBytes: 1024 * 1024, slowMenuMs: 2000 };
@@ -51,7 +52,7 @@ function siteBytes() {
     plain += bytes.length;
     gzip += packed;
     brotli += kind === 'font' || kind === 'icons' ? bytes.length
-      : brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+      : brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: BROTLI_QUALITY } }).length;
   }
   return { rows, plain, gzip, brotli };
 }

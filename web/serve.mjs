@@ -8,7 +8,8 @@ import { readFile, stat } from 'node:fs/promises';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+import { promisify } from 'node:util';
+import { brotliCompress, constants, gzip } from 'node:zlib';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -22,7 +23,17 @@ const TYPES = {
 };
 const PACKED_ALREADY = new Set(['.png', '.woff2']);
 
-// A file's bytes, its gzip and its validators, kept while the file is unchanged.
+// Each packing is made when a browser first asks for it, off the event loop, and
+// then kept. Brotli at quality 5, as hosts pack on the fly: its best (11) takes
+// some forty times as long over the program and xterm.js for a tenth less.
+export const BROTLI_QUALITY = 5;
+const PACKERS = {
+  br: (bytes) => promisify(brotliCompress)(bytes,
+    { params: { [constants.BROTLI_PARAM_QUALITY]: BROTLI_QUALITY, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } }),
+  gzip: (bytes) => promisify(gzip)(bytes, { level: 9 }),
+};
+
+// A file's bytes, its packings and its validators, kept while the file is unchanged.
 const files = new Map();
 async function load(file, info) {
   const kept = files.get(file);
@@ -32,9 +43,8 @@ async function load(file, info) {
     mtimeMs: info.mtimeMs,
     size: info.size,
     bytes,
-    gzip: PACKED_ALREADY.has(path.extname(file)) ? null : gzipSync(bytes, { level: 9 }),
-    br: PACKED_ALREADY.has(path.extname(file)) ? null
-      : brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } }),
+    packable: !PACKED_ALREADY.has(path.extname(file)),
+    packed: {},  // encoding: the promise of its bytes
     etag: `"${createHash('sha256').update(bytes).digest('base64url').slice(0, 22)}"`,
     modified: new Date(Math.floor(info.mtimeMs / 1000) * 1000).toUTCString(),
   };
@@ -63,8 +73,9 @@ async function answerFile(request, response, file) {
     return response.end();
   }
   const accepted = request.headers['accept-encoding'] || '';
-  const encoding = entry.br && /\bbr\b/.test(accepted) ? 'br' : entry.gzip && /\bgzip\b/.test(accepted) ? 'gzip' : null;
-  const body = encoding ? entry[encoding] : entry.bytes;
+  const encoding = !entry.packable ? null : /\bbr\b/.test(accepted) ? 'br' : /\bgzip\b/.test(accepted) ? 'gzip' : null;
+  if (encoding) entry.packed[encoding] ||= PACKERS[encoding](entry.bytes);
+  const body = encoding ? await entry.packed[encoding] : entry.bytes;
   if (encoding) headers['Content-Encoding'] = encoding;
   headers['Content-Length'] = body.length;
   response.writeHead(200, headers);

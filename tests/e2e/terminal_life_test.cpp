@@ -333,6 +333,17 @@ TEST(E2EBackground, InsideGnuScreenWithItsDefaultsEveryCellIsOnBlack) {
     s.Settle(Millis(200));
     EXPECT_TRUE(EveryCellOnBlack(s, 1, 24)) << "preface";
   }
+  // Hung up, screen only detaches (its default): the session is ended here, so that
+  // no screen and no soramine outlive the test.
+  const std::string screen = std::string("SCREENDIR=") + dir + " screen";
+  std::system((screen + " -X quit >/dev/null 2>&1").c_str());
+  const auto gone = [&] { return std::system((screen + " -ls | grep -q 'No Sockets found'").c_str()) == 0; };
+  bool ended = gone();
+  for (const auto until = std::chrono::steady_clock::now() + Millis(5000);
+       !ended && std::chrono::steady_clock::now() < until; ended = gone()) {
+    std::this_thread::sleep_for(Millis(50));
+  }
+  EXPECT_TRUE(ended) << "a screen session outlived the test";
   std::system(("rm -rf " + std::string(dir)).c_str());
 }
 

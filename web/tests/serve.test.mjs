@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { monitorEventLoopDelay, performance } from 'node:perf_hooks';
 import { after, before, test } from 'node:test';
 import { gunzipSync } from 'node:zlib';
 
@@ -66,4 +67,21 @@ test('nothing outside the site', async () => {
       (response) => { response.resume(); resolve(response.statusCode); }));
   });
   assert.ok([403, 404].includes(outside), `status ${outside}`);  // the URL's own .. is resolved before the path is looked at
+});
+
+test('packing a large file holds up nothing else: the packing is off the event loop', async () => {
+  // Text that brotli at its best takes a while over: a megabyte of random words.
+  let seed = 1;
+  const word = () => (seed = (seed * 48271) % 2147483647).toString(36);
+  writeFileSync(path.join(root, 'large.js'), Array.from({ length: 200000 }, word).join(' '));
+  const stalls = monitorEventLoopDelay({ resolution: 10 });
+  stalls.enable();
+  const started = performance.now();
+  const response = await get('large.js', { 'Accept-Encoding': 'br' });
+  await response.arrayBuffer();
+  const tookMs = performance.now() - started;
+  stalls.disable();
+  assert.equal(response.headers.get('content-encoding'), 'br');
+  const longestStallMs = stalls.max / 1e6;
+  assert.ok(longestStallMs < tookMs / 2, `the event loop stood still ${longestStallMs} ms of ${tookMs} ms`);
 });

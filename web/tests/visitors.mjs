@@ -101,8 +101,14 @@ function countAnnouncements() {
   });
 }
 
-export function visitorSuite(engine) {
-  describe(`the page's visitors in ${engine}`, () => {
+// The suite comes in two parts, each run from a file (and so in a browser) of its
+// own, so that the long walks through every screen run side by side: 'assistive'
+// (the reading view, the labels, axe-core) and 'devices' (everything else).
+export const VISITOR_PARTS = ['assistive', 'devices'];
+
+export function visitorSuite(engine, part) {
+  assert.ok(VISITOR_PARTS.includes(part), `no part '${part}' of the visitors' suite`);
+  describe(`the page's visitors in ${engine}: ${part}`, () => {
     let session;
     before(async () => {
       session = await start(engine);
@@ -110,8 +116,11 @@ export function visitorSuite(engine) {
     after(async () => {
       await session?.close();
     });
+    const partTest = (own) => (...args) => (own === part ? test(...args) : undefined);
+    const assistive = partTest('assistive');
+    const devices = partTest('devices');
 
-    test('the reading view holds each screen\'s text without the frames, and is announced once a screen', async () => {
+    assistive('the reading view holds each screen\'s text without the frames, and is announced once a screen', async () => {
       const watched = await openPage(session, 'narrow', session.browser, countAnnouncements);
       let shot = await settled(watched, menuShown, 'the main menu');
       assert.equal(await watched.$eval('#reading-live', (l) => l.getAttribute('aria-live')), 'polite');
@@ -149,7 +158,7 @@ export function visitorSuite(engine) {
       await page2.close();
     });
 
-    test('the on-screen keys are the screen\'s keys, with what each does', async () => {
+    devices('the on-screen keys are the screen\'s keys, with what each does', async () => {
       const page = await openPage(session, 'narrow');
       await settled(page, menuShown, 'the main menu');
       assert.deepEqual(await onScreenKeys(page), ['1 まえがき', '2 ソラミネ入力', '3 用語解説', '4 終了']);
@@ -167,7 +176,7 @@ export function visitorSuite(engine) {
       await page.close();
     });
 
-    test('every size: no horizontal scrolling; the reading view leads on a phone held upright', async () => {
+    devices('every size: no horizontal scrolling; the reading view leads on a phone held upright', async () => {
       for (const [width, height] of SIZES) {
         const page = await openPage(session, 'narrow');
         await page.setViewport({ width, height });
@@ -188,7 +197,7 @@ export function visitorSuite(engine) {
       }
     });
 
-    test('zoom: at 200 % and 400 % the text is larger on the device, and nothing scrolls sideways', async () => {
+    devices('zoom: at 200 % and 400 % the text is larger on the device, and nothing scrolls sideways', async () => {
       for (const [width, height] of [[1366, 768], [390, 844]]) {
         const sizes = [];
         for (const zoom of [1, 2, 4]) {
@@ -204,7 +213,7 @@ export function visitorSuite(engine) {
       }
     });
 
-    test('an input method\'s １ selects the preface; nothing while composing; Ctrl+V pastes', async () => {
+    devices('an input method\'s １ selects the preface; nothing while composing; Ctrl+V pastes', async () => {
       const page = await openPage(session, 'narrow');
       await settled(page, menuShown, 'the main menu');
       await page.evaluate(() => {
@@ -242,7 +251,7 @@ export function visitorSuite(engine) {
       await page.close();
     });
 
-    test('ten wrong keys: at most three bell marks a second, the screen never inverted', async () => {
+    devices('ten wrong keys: at most three bell marks a second, the screen never inverted', async () => {
       const page = await openPage(session, 'narrow');
       await settled(page, menuShown, 'the main menu');
       for (let i = 0; i < 10; i++) await page.keyboard.type('x');
@@ -260,7 +269,7 @@ export function visitorSuite(engine) {
       await page.close();
     });
 
-    test('Enter during the closing note is let go; the restart line comes with the whole note', async () => {
+    devices('Enter during the closing note is let go; the restart line comes with the whole note', async () => {
       const page = await openPage(session, 'narrow');
       await settled(page, menuShown, 'the main menu');
       await typeKeys(page, '4');
@@ -278,7 +287,7 @@ export function visitorSuite(engine) {
       await page.close();
     });
 
-    test('focus: a click on the black margin gives the keys to the terminal; Tab goes terminal, keys, options', async () => {
+    devices('focus: a click on the black margin gives the keys to the terminal; Tab goes terminal, keys, options', async () => {
       const page = await openPage(session, 'narrow');
       await page.setViewport({ width: 1366, height: 768 });
       await settled(page, menuShown, 'the main menu');
@@ -306,7 +315,7 @@ export function visitorSuite(engine) {
       await page.close();
     });
 
-    test('the first line, the loading line, the link-preview tags and the labels, in Japanese', async () => {
+    assistive('the first line, the loading line, the link-preview tags and the labels, in Japanese', async () => {
       const page = await session.browser.newPage();
       // The loading line as the page is first shown, before its scripts run.
       await page.evaluateOnNewDocument(() => document.addEventListener('readystatechange', () => {
@@ -329,7 +338,7 @@ export function visitorSuite(engine) {
       await page.close();
     });
 
-    test('axe-core finds no violation at level AA on the menu, the preface, an item, the result, the glossary', async () => {
+    assistive('axe-core finds no violation at level AA on the menu, the preface, an item, the result, the glossary', async () => {
       const page = await openPage(session, 'narrow');
       await settled(page, menuShown, 'the main menu');
       assert.deepEqual(await axeViolations(page), [], 'main menu');
@@ -350,7 +359,7 @@ export function visitorSuite(engine) {
       await page.close();
     });
 
-    test('each file blocked in turn gives the Japanese message and a reload button', async () => {
+    devices('each file blocked in turn gives the Japanese message and a reload button', async () => {
       for (const file of ['soramine.wasm', 'soramine.js', 'page.js', 'xterm.js', 'soramine-gothic.woff2']) {
         const context = await session.browser.createBrowserContext();
         const page = await context.newPage();
@@ -373,7 +382,7 @@ export function visitorSuite(engine) {
       }
     });
 
-    test('chromium: an input method\'s commit through the browser selects the preface; the page is installable',
+    devices('chromium: an input method\'s commit through the browser selects the preface; the page is installable',
       { skip: engine !== 'chromium' && 'the DevTools protocol is chromium\'s' }, async () => {
         const page = await openPage(session, 'narrow');
         await settled(page, menuShown, 'the main menu');
@@ -389,7 +398,7 @@ export function visitorSuite(engine) {
         await page.close();
       });
 
-    test('after one visit the page works with the server stopped', async () => {
+    devices('after one visit the page works with the server stopped', async () => {
       const own = await serve(SITE_DIR);
       const context = await session.browser.createBrowserContext();
       const page = await context.newPage();
