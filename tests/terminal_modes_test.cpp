@@ -213,25 +213,30 @@ INSTANTIATE_TEST_SUITE_P(Requests, TerminalModesTaken,
                          [](const testing::TestParamInfo<TakenCase>& test) { return std::string(test.param.name); });
 
 // On the way to an end, an output that stands still for less than the limit
-// still gets everything.
+// still gets everything, however long it takes in all (a slow reader here, and a
+// non-blocking output, so that each write takes only what there is room for).
 TEST_F(TerminalModesWayOut, AnOutputThatMovesAgainInTimeGetsEverythingOnTheWayOut) {
   EXPECT_EXIT(
       {
         TerminalModes modes(keys_, screen_[1]);
         PosixPlatform platform(keys_, screen_[1], &modes);
         const std::size_t expected = Fill(screen_[1]) + 100'000;
+        fcntl(screen_[1], F_SETFL, fcntl(screen_[1], F_GETFL) | O_NONBLOCK);
         raise(SIGTERM);
         platform.TakeEvents();
         std::atomic<std::size_t> taken{0};
         const int reader = screen_[0];
         std::thread([reader, &taken] {
           std::this_thread::sleep_for(std::chrono::milliseconds(100));
-          char buffer[65536];
-          for (ssize_t got; (got = read(reader, buffer, sizeof buffer)) > 0;) taken += static_cast<std::size_t>(got);
+          char buffer[4096];
+          for (ssize_t got; (got = read(reader, buffer, sizeof buffer)) > 0;) {
+            taken += static_cast<std::size_t>(got);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
         }).detach();
         Watchdog();
         platform.WriteAll(std::string(100'000, 'x'));
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (taken < expected && std::chrono::steady_clock::now() < until) std::this_thread::yield();
         _exit(taken == expected ? 0 : 3);
       },
