@@ -39,6 +39,7 @@ struct World {
   std::string exit_bytes;        // the latest kept
   std::vector<std::string> log;  // "write:<bytes>", "stop", "take-again", "end", "give-back:<exit bytes>"
   std::vector<std::chrono::steady_clock::time_point> deadlines;
+  int size_asked = 0;
 };
 
 class ScriptedPlatform : public ConsolePlatform {
@@ -76,7 +77,10 @@ class ScriptedPlatform : public ConsolePlatform {
     }
   }
   Events TakeEvents() override { return std::exchange(w_.pending, Events{}); }
-  std::optional<TerminalSize> Size() override { return w_.size; }
+  std::optional<TerminalSize> Size() override {
+    ++w_.size_asked;
+    return w_.size;
+  }
   void StopHere() override {
     w_.log.push_back("stop");
     w_.pending = std::exchange(w_.after_stop, Events{});
@@ -171,6 +175,16 @@ TEST(ConsoleCoreEvents, PaintedClearsCoverTheTerminalsSize) {
   EXPECT_EQ(first.find("\x1b[31;1H"), std::string::npos);
   EXPECT_EQ(core.console.ReadKey(), '4');
   EXPECT_NE(world.written.find("\x1b[40;1H" + std::string(120, ' ')), std::string::npos) << "after the resize";
+}
+
+// The size is asked before the first screen and at each look that can have changed
+// it, not for every write a screen makes.
+TEST(ConsoleCoreEvents, TheSizeIsAskedOnceBeforeTheFirstScreenNotForEveryWrite) {
+  World world;
+  world.reads = {{"4"}};
+  Core core(world);
+  for (int i = 0; i < 10; ++i) core.console.Write(kMenu);
+  EXPECT_EQ(world.size_asked, 1);
 }
 
 // A wrong key's bell, then the screen drawn again, and a resize seen before it is

@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "screen/console.h"
@@ -76,8 +77,7 @@ PosixPlatform::Room PosixPlatform::AwaitRoom(TimePoint give_up_at) {
   int limit_ms = -1;
   if (give_up_at != TimePoint::max()) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(give_up_at - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return Room::kNone;
-    limit_ms = static_cast<int>(left.count());
+    limit_ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));  // past it: a last look
   }
   pollfd ready[2] = {{out_fd_, POLLOUT, 0}, {wake_fd(), POLLIN, 0}};
   const int count = poll(ready, wake_fd() >= 0 ? 2 : 1, limit_ms);
