@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "terminal/posix/posix_platform.h"
+#include "support/process_cpu.h"
 #include "terminal/posix/terminal_modes.h"
 
 // The calls counted here are the ones a paced step must not make: this test
@@ -48,11 +49,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-double ProcessCpuMs() {
-  timespec used{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-  return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
-}
+using testing_support::ProcessCpuMs;
 
 void After(milliseconds delay, void (*what)()) {
   std::thread([delay, what] {

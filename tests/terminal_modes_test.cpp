@@ -7,6 +7,7 @@
 #include "terminal/posix/terminal_modes.h"
 
 #include "terminal/posix/posix_platform.h"
+#include "support/process_cpu.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -496,11 +497,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, TerminalModesInTheBackground,
                          testing::Values(StartCase{"KeysFromTheTerminal", false}, StartCase{"KeysFromAPipe", true}),
                          [](const testing::TestParamInfo<StartCase>& test) { return std::string(test.param.name); });
 
-double ProcessCpuMs() {
-  timespec used{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-  return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
-}
+using testing_support::ProcessCpuMs;
 
 // An orphaned job cannot be stopped: it waits for a signal, using no processor,
 // until the terminal is given to it or it is asked to end.
