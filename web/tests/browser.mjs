@@ -27,8 +27,9 @@ function launch(engine, profile) {
   if (engine === 'firefox') {
     return puppeteer.launch({ browser: 'firefox', executablePath: FIREFOX, userDataDir: profile, headless: true });
   }
+  // Shared memory in files under /tmp: a container's /dev/shm is often too small for several browsers.
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--disable-quic'];
+    '--disable-component-update', '--disable-sync', '--disable-quic', '--disable-dev-shm-usage'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // chromium's sandbox refuses root
   return puppeteer.launch({ executablePath: CHROMIUM, userDataDir: profile, args });
 }
@@ -52,11 +53,11 @@ export async function start(engine = 'chromium') {
 }
 
 // Runs in the page before its own script: when page.js hands out the terminal,
-// count its bells, flashes and writes, and (width 'wide') make xterm.js draw
+// count its bells, bell marks and screen clears, and (width 'wide') make xterm.js draw
 // East Asian Ambiguous characters two columns wide, as Japanese users often set
 // their terminals; xterm.js itself draws them narrow.
 function watchPage(width) {
-  const watch = { bells: 0, marks: [], inverted: 0, writes: [], clears: 0 };
+  const watch = { bells: 0, marks: [], inverted: 0, clears: 0 };
   window.soramineTest = watch;
   const wideProvider = {
     version: 'ambiguous-wide',
@@ -88,7 +89,6 @@ function watchPage(width) {
         for (let i = 0; i + 3 < bytes.length; i++) {
           if (bytes[i] === 0x1b && bytes[i + 1] === 0x5b && bytes[i + 2] === 0x32 && bytes[i + 3] === 0x4a) watch.clears++;
         }
-        watch.writes.push({ at: performance.now(), size: bytes.length });
         write(data, callback);
       };
       // Each time the bell mark lights, and any filter or inversion over the screen.
@@ -198,15 +198,20 @@ export function dump(shot) {
   return shot.rows.slice(1).map((cells, i) => `${String(i + 1).padStart(2)}|${textOf(shot, i + 1, 1, 80)}`).join('\n');
 }
 
-// Polls the terminal until check(shot) holds; returns that snapshot.
-export async function waitFor(page, check, what, timeoutMs = 15000) {
+// How long a wait for the program gives it: the paced screens take a few seconds
+// on an idle machine and several times that while other browsers and builds share it.
+export const WAIT_MS = 45000;
+
+// Polls the terminal until check(shot) holds; returns that snapshot. Each look
+// copies the whole grid out of the page, so it looks every 50 ms, not more often.
+export async function waitFor(page, check, what, timeoutMs = WAIT_MS) {
   const until = Date.now() + timeoutMs;
   let shot;
   for (;;) {
     shot = await snapshot(page);
     if (check(shot)) return shot;
     if (Date.now() > until) throw new Error(`timed out waiting for ${what}\n${dump(shot)}`);
-    await new Promise((resolve) => setTimeout(resolve, 20));
+    await new Promise((resolve) => setTimeout(resolve, 50));
   }
 }
 

@@ -6,11 +6,11 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   ANY, COLOURS, blankAt, consoleColumns, contentLines, dump, lookDiffers, openPage, sleep, snapshot, start, textAt,
-  waitFor,
+  WAIT_MS, waitFor,
 } from './browser.mjs';
 
 const { red, green, yellow, blue, cyan, white } = COLOURS;
-const RUN_TIMEOUT_MS = 60000;  // twenty items typed in at the paced speed take some ten seconds
+const RUN_TIMEOUT_MS = 4 * WAIT_MS;  // twenty items typed in at the paced speed: some ten seconds when idle
 
 const menuPrompt = contentLines('main-menu.txt', 'main_menu.prompt')[0];
 const prefaceHint = contentLines('preface.txt', 'preface.return_hint')[0];
@@ -302,7 +302,7 @@ export function pageSuite(width, engine = 'chromium') {
           expectLook(shot, 7 + i, 10, consoleColumns(note[i]), { fg: cyan });
         }
         for (const [row, col] of [[5, 5], [5, 59], [16, 5], [16, 59]]) expectText(shot, row, col, '☆', 'corner');
-        await page.waitForFunction(() => !document.getElementById('restart').hidden, { timeout: 5000 });
+        await page.waitForFunction(() => !document.getElementById('restart').hidden, { timeout: WAIT_MS });
 
         // Other keys start nothing: the note stays as it is.
         const clears = shot.watch.clears;

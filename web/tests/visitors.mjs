@@ -6,11 +6,13 @@ import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
 
 import { serve } from '../serve.mjs';
-import { SITE_DIR, contentLines, dump, openPage, sleep, snapshot, start, textAt, textOf, waitFor } from './browser.mjs';
+import {
+  SITE_DIR, WAIT_MS, contentLines, dump, openPage, sleep, snapshot, start, textAt, textOf, waitFor,
+} from './browser.mjs';
 
 const SIZES = [[1366, 768], [820, 1180], [844, 390], [390, 844]];
 const MIN_READING_PX = 16;
-const RUN_TIMEOUT_MS = 60000;  // twenty items typed in at the paced speed take some ten seconds
+const RUN_TIMEOUT_MS = 4 * WAIT_MS;  // twenty items typed in at the paced speed: some ten seconds when idle
 const menuPrompt = contentLines('main-menu.txt', 'main_menu.prompt')[0];
 const prefaceHint = contentLines('preface.txt', 'preface.return_hint')[0];
 const glossaryHint = contentLines('glossary.txt', 'glossary.hint')[0];
@@ -33,9 +35,9 @@ const sorted = (text) => [...text].sort().join('');
 
 // Waits until the program waits for a key with `check` true of the grid; the
 // reading view has settled then.
-async function settled(page, check, what, timeoutMs = 15000) {
+async function settled(page, check, what, timeoutMs = WAIT_MS) {
   const shot = await waitFor(page, check, what, timeoutMs);
-  await page.waitForFunction(() => !document.getElementById('reading').classList.contains('typing'), { timeout: 10000 });
+  await page.waitForFunction(() => !document.getElementById('reading').classList.contains('typing'), { timeout: WAIT_MS });
   await sleep(100);
   return snapshot(page);
 }
@@ -276,7 +278,7 @@ export function visitorSuite(engine, part) {
       await waitFor(page, (s) => textAt(s, 7, 10, closingNote[0].slice(0, 2)), 'the note begins');
       await typeKeys(page, '\r\r');
       const shot = await waitFor(page, anyRow(closingNote.at(-1).trim().slice(0, -1)), 'the whole note');
-      await page.waitForFunction(() => !document.getElementById('restart').hidden, { timeout: 5000 });
+      await page.waitForFunction(() => !document.getElementById('restart').hidden, { timeout: WAIT_MS });
       await sleep(500);
       const later = await snapshot(page);
       assert.equal(later.watch.clears, shot.watch.clears, 'nothing started again');
@@ -332,7 +334,7 @@ export function visitorSuite(engine, part) {
       assert.equal(early.loading, '読み込み中…');
       assert.match(early.about, /セルフテスト.*診断ではありません/);
       assert.ok(early.description && early.og);
-      await page.waitForFunction(() => document.getElementById('loading').hidden, { timeout: 15000 });
+      await page.waitForFunction(() => document.getElementById('loading').hidden, { timeout: WAIT_MS });
       const labels = await page.evaluate(() => [...document.querySelectorAll('[aria-label]')].map((e) => e.getAttribute('aria-label')));
       for (const label of labels) assert.match(label, /[\u3040-\u30ff\u4e00-\u9fff]/, `label "${label}"`);
       await page.close();
@@ -368,7 +370,7 @@ export function visitorSuite(engine, part) {
           if (new URL(request.url()).pathname === `/${file}`) request.abort(); else request.continue();
         });
         await page.goto(session.url);
-        await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: 15000 });
+        await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: WAIT_MS });
         const failure = await page.evaluate(() => ({
           text: document.getElementById('failure-text').textContent,
           button: document.getElementById('reload').textContent,
@@ -406,7 +408,7 @@ export function visitorSuite(engine, part) {
       await page.waitForFunction(async () => {
         const registration = await navigator.serviceWorker.ready;
         return registration.active?.state === 'activated';
-      }, { timeout: 15000 });
+      }, { timeout: WAIT_MS });
       await waitFor(page, menuShown, 'the main menu');
       own.server.closeAllConnections();
       await new Promise((resolve) => own.server.close(resolve));
