@@ -442,7 +442,11 @@ int InTheBackground(bool orphaned, const std::function<int(int tty)>& body) {
   if (tty < 0 || pipe(result) != 0) return 12;
   if (fork() == 0) {
     setpgid(0, 0);
+    const pid_t middle = getpid();
     if (!orphaned || fork() == 0) {
+      // The group is orphaned only once the middle process has gone: a stop asked
+      // before that is a real one, and the kernel may keep it stopped for good.
+      while (orphaned && getppid() == middle) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       const char status = static_cast<char>(body(tty));
       ssize_t ignored = write(result[1], &status, 1);
       (void)ignored;
