@@ -4,6 +4,7 @@
 // that closes, a terminal of unknown size.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -45,6 +46,25 @@ class Shell {
   bool Gone() const {
     const std::optional<ProcessState> p = ReadProcess(program);
     return !p || p->state == 'Z';
+  }
+
+  // Types `line` and checks that the job ends by `sig` within `limit`. The end is
+  // read off the process: bash now and then misses the end of a job it has just
+  // continued (it goes on listing it as stopped and never reaps it). Once bash has
+  // reaped the job, its report (`report`) tells instead.
+  testing::AssertionResult EndsBy(const std::string& line, int sig, const std::string& report, Millis limit) {
+    const std::size_t mark = s.Output().size();
+    s.SendKeys(line + "\r");
+    if (!s.WaitUntil([&] { return Gone(); }, limit)) return testing::AssertionFailure() << "still running\n" << s.ScreenDump();
+    const std::optional<ProcessState> p = ReadProcess(program);
+    if (p) {
+      if (WIFSIGNALED(p->wait_status) && WTERMSIG(p->wait_status) == sig) return testing::AssertionSuccess();
+      return testing::AssertionFailure() << "ended with wait status " << p->wait_status;
+    }
+    if (s.WaitUntil([&] { return s.OutputSince(mark).find(report) != std::string_view::npos; }, kScreenTimeout)) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "reaped, but no " << report << "\n" << s.ScreenDump();
   }
 
   // Starts soramine in the foreground and waits for its main menu.
@@ -147,7 +167,7 @@ TEST(E2EJobControl, AJobStartedInTheBackgroundDrawsNothingAndEndsAtKill) {
   EXPECT_TRUE(ShellModesAsBefore(sh.s, shells));
 
   const auto asked = Clock::now();
-  EXPECT_TRUE(sh.Shows("kill %1", "Terminated", Millis(3000)));
+  EXPECT_TRUE(sh.EndsBy("kill %1", SIGTERM, "Terminated", Millis(3000)));
   EXPECT_LT(Clock::now() - asked, Millis(1500));
   EXPECT_TRUE(GivenBack(sh.s));
 }
@@ -169,6 +189,7 @@ TEST(E2EJobControl, AJobStartedInTheBackgroundRunsOnceBroughtToTheForeground) {
 struct EndCase {
   const char* name;
   const char* signal;
+  int number;
   const char* status;  // as the shell reports the job's end, or $? after fg
   bool continued;      // bash continues a stopped job only for TERM and HUP
 };
@@ -187,7 +208,8 @@ TEST_P(E2EStoppedJob, EndsAtKillFromTheShell) {
   ASSERT_TRUE(sh.StoppedAndGivenBack(mark));
   const auto asked = Clock::now();
   if (GetParam().continued) {
-    EXPECT_TRUE(sh.Shows(std::string("kill -") + GetParam().signal + " %1", GetParam().status, Millis(3000)));
+    EXPECT_TRUE(sh.EndsBy(std::string("kill -") + GetParam().signal + " %1", GetParam().number, GetParam().status,
+                          Millis(3000)));
     EXPECT_LT(Clock::now() - asked, Millis(1500));
   } else {
     ASSERT_TRUE(sh.Shows(std::string("kill -") + GetParam().signal + " %1; echo SENT-$((1+1))", "SENT-2"));
@@ -204,9 +226,10 @@ TEST_P(E2EStoppedJob, EndsAtKillFromTheShell) {
 std::ostream& operator<<(std::ostream& os, const EndCase& c) { return os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Signals, E2EStoppedJob,
-                         testing::Values(EndCase{"Term", "TERM", "Terminated", true}, EndCase{"Hup", "HUP", "Hangup", true},
-                                         EndCase{"Int", "INT", "STATUS-0", false},
-                                         EndCase{"Usr1", "USR1", "STATUS-138", false}),
+                         testing::Values(EndCase{"Term", "TERM", SIGTERM, "Terminated", true},
+                                         EndCase{"Hup", "HUP", SIGHUP, "Hangup", true},
+                                         EndCase{"Int", "INT", SIGINT, "STATUS-0", false},
+                                         EndCase{"Usr1", "USR1", SIGUSR1, "STATUS-138", false}),
                          [](const testing::TestParamInfo<EndCase>& test) { return std::string(test.param.name); });
 
 // Stopped (by Ctrl-Z, or by SIGSTOP, which cannot be caught), then continued with

@@ -23,6 +23,8 @@ std::optional<ProcessState> ReadProcess(pid_t pid) {
   long user = 0, system = 0;
   fields >> user >> system;
   process.ticks = user + system;
+  for (int field = 16; field <= 51; ++field) fields >> skipped;
+  fields >> process.wait_status;  // field 52, exit_code
   return process;
 }
 

@@ -13,8 +13,9 @@
 namespace e2e {
 
 struct ProcessState {
-  char state;  // R, S, T ...
+  char state;  // R, S, T ... (Z: ended, not yet reaped by its parent)
   long ticks;  // processor time used, user and system
+  int wait_status;  // how a process in state Z ended, as waitpid would report it
 };
 
 std::optional<ProcessState> ReadProcess(pid_t pid);
