@@ -178,6 +178,33 @@ bool WithinASecond(std::chrono::steady_clock::time_point start) {
   return std::chrono::steady_clock::now() - start < std::chrono::seconds(1);
 }
 
+// A reader that starts 100 ms late and pauses `between` reads, so that the writer
+// finds the output full and then a little room at a time; counts what it takes.
+class SlowReader {
+ public:
+  SlowReader(int fd, std::chrono::milliseconds between) {
+    std::thread([this, fd, between] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      char buffer[4096];
+      for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+        taken_ += static_cast<std::size_t>(got);
+        std::this_thread::sleep_for(between);
+      }
+    }).detach();  // the child ends with _exit, the reader with it
+  }
+  // True once it has taken `expected` bytes, looked at for up to `limit`.
+  bool Took(std::size_t expected, std::chrono::milliseconds limit) const {
+    for (const auto until = std::chrono::steady_clock::now() + limit;
+         taken_ < expected && std::chrono::steady_clock::now() < until;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return taken_ == expected;
+  }
+
+ private:
+  std::atomic<std::size_t> taken_{0};
+};
+
 // The request is taken (the core is on its way to act on it) before the last
 // bytes are sent: a stalled output may keep it waiting a moment, not for ever,
 // and resizes meanwhile do not make the moment longer.
@@ -225,21 +252,10 @@ TEST_F(TerminalModesWayOut, AnOutputThatMovesAgainInTimeGetsEverythingOnTheWayOu
         fcntl(screen_[1], F_SETFL, fcntl(screen_[1], F_GETFL) | O_NONBLOCK);
         raise(SIGTERM);
         platform.TakeEvents();
-        std::atomic<std::size_t> taken{0};
-        const int reader = screen_[0];
-        std::thread([reader, &taken] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
-          char buffer[4096];
-          for (ssize_t got; (got = read(reader, buffer, sizeof buffer)) > 0;) {
-            taken += static_cast<std::size_t>(got);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-          }
-        }).detach();
+        const SlowReader reader(screen_[0], std::chrono::milliseconds(10));
         Watchdog();
         platform.WriteAll(std::string(100'000, 'x'));
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (taken < expected && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-        _exit(taken == expected ? 0 : 3);
+        _exit(reader.Took(expected, std::chrono::milliseconds(2000)) ? 0 : 3);
       },
       testing::ExitedWithCode(0), "");
 }
@@ -272,18 +288,10 @@ TEST_P(TerminalModesMoment, AnOutputThatTakesNothingForAMomentGetsEverything) {
             kill(getpid(), SIGWINCH);
           }).detach();
         }
-        std::atomic<std::size_t> taken{0};
-        const int reader = screen_[0];
-        std::thread([reader, &taken] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
-          char buffer[4096];  // a slow reader: the writer finds a little room at a time
-          for (ssize_t got; (got = read(reader, buffer, sizeof buffer)) > 0;) taken += static_cast<std::size_t>(got);
-        }).detach();
+        const SlowReader reader(screen_[0], std::chrono::milliseconds(0));
         Watchdog();
         platform.WriteAll(std::string(100'000, 'x'));
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        while (taken < expected && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-        _exit(taken == expected ? 0 : 3);
+        _exit(reader.Took(expected, std::chrono::milliseconds(1000)) ? 0 : 3);
       },
       testing::ExitedWithCode(0), "");
 }

@@ -211,7 +211,7 @@ export async function waitFor(page, check, what, timeoutMs = WAIT_MS) {
     shot = await snapshot(page);
     if (check(shot)) return shot;
     if (Date.now() > until) throw new Error(`timed out waiting for ${what}\n${dump(shot)}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
+    await sleep(50);
   }
 }
 
