@@ -55,7 +55,8 @@ int main() {
   terminal::TerminalModes modes(STDIN_FILENO, STDOUT_FILENO);
   terminal::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, encoding, terminal::kPaceStep, &modes);
   console.SetSizeNoticeText(content::size_notice);
-  console.PaintClears(!terminal::ErasesInBackgroundColour(std::getenv("TERM"), std::getenv("TMUX")));
+  console.PaintClears(
+      !terminal::ErasesInBackgroundColour(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY")));
   screen::Session session{console};
   return app::RunProgram(session, [&console](bool closing_note_shown) { console.Finish(closing_note_shown); });
 }

@@ -34,14 +34,15 @@ std::optional<int> PaletteIndex(const VTermColor& colour, bool is_fg) {
   return -1;  // an RGB colour: the program never selects one
 }
 
-// The environment of a user in a UTF-8 terminal, whatever the test runner has.
+// The environment of a user in a UTF-8 terminal, whatever the test runner has:
+// the terminal is libvterm, not a tmux or GNU screen the runner may sit in.
 std::vector<std::string> ChildEnvironment() {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string_view entry(*e);
     const std::string_view name = entry.substr(0, entry.find('='));
     if (name == "LANG" || name == "LC_ALL" || name == "LC_CTYPE" || name == "TERM" || name == "LINES" ||
-        name == "COLUMNS") {
+        name == "COLUMNS" || name == "TMUX" || name == "STY") {
       continue;
     }
     env.emplace_back(entry);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -313,17 +314,23 @@ TEST(E2ESize, EveryResizeThatFitsRedrawsTheScreen) {
 
 // ---- Light themes: every cell on black, on every screen ----
 
-// GNU screen with no screenrc erases in its own default colours (no defbce): the
-// program paints the black itself, and every cell is still on black.
-TEST(E2EBackground, InsideGnuScreenWithItsDefaultsEveryCellIsOnBlack) {
+// GNU screen without "defbce" (its default) erases in its own default colours:
+// the program paints the black itself, and every cell is still on black. screenrc
+// is the configuration screen starts with; empty for none.
+void ExpectEveryCellOnBlackInsideGnuScreen(const std::string& screenrc) {
   if (std::system("command -v screen >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "GNU screen is not installed (scripts/install-deps installs it)";
   }
   char dir[] = "/tmp/soramine-screen.XXXXXX";  // screen's sockets, for this test alone
   ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string config = "/dev/null";
+  if (!screenrc.empty()) {
+    config = std::string(dir) + "/screenrc";
+    std::ofstream(config) << screenrc;
+  }
   {
     PtySession s(InputKind::kTerminal,
-                 {"/usr/bin/env", std::string("SCREENDIR=") + dir, "screen", "-c", "/dev/null", "-q", SORAMINE_BINARY});
+                 {"/usr/bin/env", std::string("SCREENDIR=") + dir, "screen", "-c", config, "-q", SORAMINE_BINARY});
     ASSERT_TRUE(WaitForMainMenu(s));
     s.Settle(Millis(200));
     EXPECT_TRUE(EveryCellOnBlack(s, 1, 24)) << "main menu";
@@ -345,6 +352,13 @@ TEST(E2EBackground, InsideGnuScreenWithItsDefaultsEveryCellIsOnBlack) {
   }
   EXPECT_TRUE(ended) << "a screen session outlived the test";
   std::system(("rm -rf " + std::string(dir)).c_str());
+}
+
+TEST(E2EBackground, InsideGnuScreenWithItsDefaultsEveryCellIsOnBlack) { ExpectEveryCellOnBlackInsideGnuScreen(""); }
+
+// A .screenrc that names another terminal type: TERM no longer says screen, STY does.
+TEST(E2EBackground, InsideGnuScreenCalledXtermEveryCellIsOnBlack) {
+  ExpectEveryCellOnBlackInsideGnuScreen("term xterm-256color\n");
 }
 
 TEST(E2EBackground, EveryCellOfEveryScreenIsOnBlack) {
