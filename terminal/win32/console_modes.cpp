@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "terminal/win32/vt_probe.h"
+
 namespace terminal {
 namespace {
 
@@ -118,8 +120,10 @@ void TakeOutput() {
   g_saved.have_output_mode = true;
   const DWORD processed = g_saved.output_mode | ENABLE_PROCESSED_OUTPUT;
   // The legacy console (Windows 10's "use legacy console", older Windows) refuses
-  // VT processing: it is then drawn cell by cell.
-  if (!SetConsoleMode(g_saved.out, processed | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+  // VT processing, and some consoles accept it but print the sequences: both are
+  // then drawn cell by cell.
+  if (!SetConsoleMode(g_saved.out, processed | ENABLE_VIRTUAL_TERMINAL_PROCESSING) ||
+      !FollowsEscapeSequences(g_saved.out)) {
     g_saved.escape_sequences = false;
     SetConsoleMode(g_saved.out, processed);  // a bell still sounds without moving anything
     SaveLooks();

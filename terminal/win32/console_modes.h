@@ -2,8 +2,9 @@
 // It turns on virtual-terminal processing for output and input, sets the output
 // code page to UTF-8, turns off echo and line input (one key per read), and gives
 // all of it back on every way out: destruction, Ctrl-C, Ctrl-Break and the console
-// being closed (a console control handler). A console that refuses VT processing
-// is noted as such (escape_sequences). Unread typed keys are discarded then,
+// being closed (a console control handler). A console that refuses VT processing,
+// or accepts it and still prints a probe sequence as text (vt_probe.h), is noted
+// as such (escape_sequences). Unread typed keys are discarded then,
 // so that they never reach the shell (a pipe's input is left alone).
 //
 // Why UTF-8 and not 932: the screens' Shift_JIS stream then goes through the same
@@ -42,9 +43,9 @@ class ConsoleModes {
   void GiveBack();
 
   // Whether the output takes escape sequences: false for a console that refused
-  // virtual-terminal processing (the legacy console), which is then drawn through
-  // the cell API (ConsoleCells) and gets no exit bytes; its colours and cursor
-  // shape come back through the API instead.
+  // virtual-terminal processing (the legacy console) or printed the probe, which
+  // is then drawn through the cell API (ConsoleCells) and gets no exit bytes; its
+  // colours and cursor shape come back through the API instead.
   bool escape_sequences() const;
 };
 

@@ -144,6 +144,13 @@ TEST(WindowsConsolePipes, TheExitBytesFollowTheStreamAndAreWrittenOnce) {
   EXPECT_EQ(screen.Take(), "");
 }
 
+// Wine names itself through ntdll; its console accepts VT processing and prints
+// the sequences all the same.
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 // A console of the test's own: its modes and code page as a user's would be.
 class OwnConsole : public testing::Test {
  protected:
@@ -201,13 +208,23 @@ class OwnConsole : public testing::Test {
   HANDLE out_ = INVALID_HANDLE_VALUE;
 };
 
+// A console that follows escape sequences gets them in UTF-8; one that prints them
+// as text (wine's, where these tests run) is drawn by cells, under code page 932.
 TEST_F(OwnConsole, TakesTheModesAndGivesThemBack) {
   {
     ConsoleModes modes(in_, out_);
     EXPECT_EQ(InputMode() & (ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT), 0u) << "no echo, one key per read";
     EXPECT_NE(InputMode() & ENABLE_PROCESSED_INPUT, 0u) << "Ctrl-C stays a break request";
-    EXPECT_NE(OutputMode() & ENABLE_VIRTUAL_TERMINAL_PROCESSING, 0u);
-    EXPECT_EQ(GetConsoleOutputCP(), static_cast<UINT>(CP_UTF8));
+    if (UnderWine()) {
+      EXPECT_FALSE(modes.escape_sequences()) << "wine's console prints escape sequences";
+    }
+    if (modes.escape_sequences()) {
+      EXPECT_NE(OutputMode() & ENABLE_VIRTUAL_TERMINAL_PROCESSING, 0u);
+      EXPECT_EQ(GetConsoleOutputCP(), static_cast<UINT>(CP_UTF8));
+    } else {
+      EXPECT_EQ(OutputMode() & ENABLE_VIRTUAL_TERMINAL_PROCESSING, 0u) << "a console that prints them";
+      EXPECT_EQ(GetConsoleOutputCP(), static_cast<UINT>(932));
+    }
   }
   EXPECT_EQ(InputMode(), kUserInput);
   EXPECT_EQ(OutputMode(), kUserOutput);
