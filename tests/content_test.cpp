@@ -283,9 +283,11 @@ std::string JoinedTexts(const std::vector<std::string_view>& lines) {
   return all;
 }
 
-// What a reader with gallstones must not miss: where the pain is and that it
-// needs a doctor at once, that silent stones are usually watched, that cancer is
-// rare, and the usual name of the pigment under its heading.
+// What a reader with gallstones must not miss: where the pain is and which pain
+// needs a doctor at once, that silent stones are usually watched and painful ones
+// taken out with the gallbladder, that cancer is rare, what the stones risk when
+// left, that dissolving them often fails, how the bile ducts are seen and drained
+// today, that the frequencies are a survey's, and the usual name of the pigment.
 TEST(Texts, KeepThePointsAReaderMustNotMiss) {
   std::vector<TextBlock> blocks = EveryProseBlock();
   auto text_of = [&](const std::string& name) {
@@ -295,18 +297,33 @@ TEST(Texts, KeepThePointsAReaderMustNotMiss) {
     return std::string();
   };
   const std::vector<std::pair<std::string, std::vector<const char*>>> points = {
-      {"item 9", {"みぞおち", "続く痛み", "すぐ受診"}},
+      {"item 4", {"報告"}},
+      {"item 9", {"みぞおち", "数時間続く痛み", "黄疸", "すぐ受診"}},
       {"note", {"みぞおち", "長引く痛み", "すぐ受診"}},
       {"item 16", {"無症状", "経過観察"}},
       {"item 20", {"まれ"}},
       {"item 5", {"近年", "男女ほぼ同じ"}},
-      {"item 12", {"ＭＲＣＰ"}},
-      {"item 14", {"鎮痛薬", "内視鏡"}},
-      {"item 17", {"再発"}},
-      {"glossary row 6", {"ビリルビン"}}};
+      {"item 12", {"ＭＲＣＰ", "ＥＵＳ"}},
+      {"item 14", {"鎮痛薬", "内視鏡", "腹腔鏡", "胆嚢を取る", "体外衝撃波"}},
+      {"item 17", {"溶け残り", "再発"}},
+      {"advice 80", {"腹腔鏡下手術が標準", "一部"}},
+      {"advice 60", {"胆嚢炎", "胆管炎", "受診"}},
+      {"glossary row 6", {"ビリルビン"}},
+      {"glossary row 13", {"ＭＲＣＰ", "内視鏡が先"}}};
   for (const auto& [name, needles] : points) {
     const std::string text = text_of(name);
     for (const char* needle : needles) EXPECT_TRUE(ContainsText(text, Sjis(needle))) << name << ": " << needle;
+  }
+}
+
+// Words that once misled: "too late" for a removed gallbladder, liver cancer as a
+// risk of ordinary stones, antibiotics as the cure, diet as a treatment, and an
+// ASCII arrow in the middle of a sentence.
+TEST(Texts, KeepNoWordThatMisleads) {
+  const char* const misleading[] = {"手遅れ", "肝臓癌", "抗菌薬で治す", "食事療法，", "->"};
+  for (const TextBlock& block : EveryProseBlock()) {
+    const std::string text = JoinedTexts(block.lines);
+    for (const char* word : misleading) EXPECT_FALSE(ContainsText(text, Sjis(word))) << block.name << ": " << word;
   }
 }
 
