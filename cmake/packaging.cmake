@@ -60,8 +60,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "soramine (ソラミネ) is a self-test for
 Japanese: a framed main menu, the author's preface and closing note, a
 glossary of five terms, and a knowledge check of 20 items that ends in a
 result screen with a score, a chart and advice. It needs an 80x24 terminal
-with a Japanese font, and speaks UTF-8, Shift_JIS (CP932) or EUC-JP as the
-locale says.")
+with a Japanese font, and speaks UTF-8, Shift_JIS (CP932), EUC-JP or
+GB18030 as the locale says. It checks what one knows; it is not a diagnosis.")
 
 # Depends from the libraries the binary really links; a fixed line where
 # dpkg-shlibdeps (dpkg-dev) is missing.
