@@ -14,9 +14,13 @@ if(CPACK_TEMPORARY_INSTALL_DIRECTORY)
     execute_process(COMMAND gzip -9nf "${file}" COMMAND_ERROR_IS_FATAL ANY)
   endforeach()
   if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    # Only the sources' own repository: an unpacked source archive may sit in another one.
+    execute_process(COMMAND git -C "${CPACK_SORAMINE_SOURCE_DIR}" rev-parse --show-toplevel
+                    OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     execute_process(COMMAND git -C "${CPACK_SORAMINE_SOURCE_DIR}" log -1 --format=%ct
                     OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    if(commit_time MATCHES "^[0-9]+$")
+    file(REAL_PATH "${CPACK_SORAMINE_SOURCE_DIR}" source_dir)
+    if(top STREQUAL source_dir AND commit_time MATCHES "^[0-9]+$")
       set(ENV{SOURCE_DATE_EPOCH} "${commit_time}")
     endif()
   endif()
