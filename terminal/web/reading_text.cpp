@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/console.h"
+#include "screen/display_helpers.h"
 #include "terminal/web/cp932_table.h"
 
 namespace terminal {
@@ -12,9 +14,13 @@ namespace {
 
 using Part = ScreenModel::Part;
 
-constexpr std::uint16_t kPieceH = 0x86A2;
-constexpr std::uint16_t kPieceV = 0x86A4;
-constexpr std::uint16_t kCorner = 0x8199;  // the frames' star
+constexpr std::uint16_t kPieceH = screen::kFramePieceHorizontal;
+constexpr std::uint16_t kPieceV = screen::kFramePieceVertical;
+constexpr std::uint16_t kCorner = static_cast<std::uint16_t>(static_cast<unsigned char>(screen::kFrameCorner[0]) << 8 |
+                                                             static_cast<unsigned char>(screen::kFrameCorner[1]));
+// Blanks this wide inside a row part columns side by side (a chart's labels),
+// not words of one line.
+constexpr int kColumnGap = 6;
 
 // A run of text between frame pieces on one row, its blanks already collapsed.
 struct Segment {
@@ -53,30 +59,54 @@ std::string CharacterOf(std::uint16_t code) {
   return cp932::ToUtf8(text, out) ? out : std::string();
 }
 
+// A rule under a heading or a chart's bar: dashes, equals signs, stars and bars only.
+bool IsDecoration(const std::string& text) {
+  return text.size() >= 3 && text.find_first_not_of("-=*| ") == std::string::npos;
+}
+
+// An arrow from a choice to its key ("の方は  -> 1", "学習 => t") reads as "の方は: 1".
+std::string Unarrowed(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t shaft = text.find_first_not_of("-=", i);
+    if (shaft != i && shaft != std::string::npos && text[shaft] == '>') {
+      while (!out.empty() && out.back() == ' ') out.pop_back();
+      out += ':';
+      i = shaft + 1;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
 class RowReader {
  public:
   explicit RowReader(int row) : row_(row) {}
 
-  void Blank() { blank_ = !text_.empty(); }
-  void Put(int col, const std::string& character) {
+  void Blank() {
+    if (!text_.empty()) ++blanks_;
+  }
+  void Put(int col, const std::string& character, std::vector<Segment>& out) {
+    if (blanks_ >= kColumnGap) Break(out);
     if (first_ == 0) first_ = col;
-    if (blank_) text_ += ' ';
-    blank_ = false;
+    if (blanks_ > 0) text_ += ' ';
+    blanks_ = 0;
     text_ += character;
     last_ = col;
   }
   void Break(std::vector<Segment>& out) {
-    if (!text_.empty()) out.push_back({row_, first_, last_, text_});
+    if (!text_.empty() && !IsDecoration(text_)) out.push_back({row_, first_, last_, Unarrowed(text_)});
     text_.clear();
     first_ = last_ = 0;
-    blank_ = false;
+    blanks_ = 0;
   }
 
  private:
   int row_;
   int first_ = 0;
   int last_ = 0;
-  bool blank_ = false;
+  int blanks_ = 0;  // since the last character
   std::string text_;
 };
 
@@ -95,25 +125,20 @@ void ReadRow(const ScreenModel& model, int row, std::vector<Segment>& out) {
     } else if (character.empty() || character == " ") {
       reader.Blank();
     } else {
-      reader.Put(col, character);
+      reader.Put(col, character, out);
     }
   }
   reader.Break(out);
 }
 
-// A rule of dashes or equals signs under a heading stands alone.
-bool IsRule(const std::string& text) {
-  return text.size() >= 3 && text.find_first_not_of("-=") == std::string::npos;
-}
-
 bool Continues(const Segment& above, const Segment& next) {
-  return next.row == above.row + 1 && next.first >= above.first && next.first <= above.last && !IsRule(above.text) &&
-         !IsRule(next.text);
+  return next.row == above.row + 1 && next.first >= above.first && next.first <= above.last;
 }
 
 bool IsAscii(char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; }
 
-// Japanese runs on without a space; a line break between Latin letters or digits reads as one.
+// Japanese runs on without a space; where either side of the line break is ASCII
+// (a digit, a Latin letter, a sign) it reads as one.
 void Join(std::string& out, const std::string& next) {
   if (!out.empty() && (IsAscii(out.back()) || IsAscii(next.front()))) out += ' ';
   out += next;
@@ -140,6 +165,27 @@ std::string ReadingText(const ScreenModel& model) {
     out += text;
   }
   return out;
+}
+
+bool ShowsText(const ScreenModel& model, std::string_view shift_jis) {
+  if (shift_jis.empty()) return true;
+  std::string row_bytes;
+  for (int row = 1; row <= ScreenModel::kRows; ++row) {
+    row_bytes.clear();
+    for (int col = 1; col <= ScreenModel::kCols; ++col) {
+      const auto& cell = model.At(row, col);
+      if (cell.part == Part::kNarrow) {
+        row_bytes += static_cast<char>(cell.code);
+      } else if (cell.part == Part::kLeft) {
+        row_bytes += static_cast<char>(cell.code >> 8);
+        row_bytes += static_cast<char>(cell.code & 0xFF);
+      } else if (cell.part != Part::kRight) {
+        row_bytes += ' ';
+      }
+    }
+    if (row_bytes.find(shift_jis) != std::string::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace terminal
