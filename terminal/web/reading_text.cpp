@@ -1,6 +1,7 @@
 #include "terminal/web/reading_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,11 @@ constexpr std::uint16_t kPieceH = screen::kFramePieceHorizontal;
 constexpr std::uint16_t kPieceV = screen::kFramePieceVertical;
 constexpr std::uint16_t kCorner = static_cast<std::uint16_t>(static_cast<unsigned char>(screen::kFrameCorner[0]) << 8 |
                                                              static_cast<unsigned char>(screen::kFrameCorner[1]));
-// Blanks this wide inside a row part columns side by side (a chart's labels),
-// not words of one line.
+// Blanks this wide inside a row may part columns side by side (a chart's labels
+// under its marks); they do where three or more such columns line up with the
+// row above or below.
 constexpr int kColumnGap = 6;
+constexpr std::size_t kMinColumns = 3;
 
 // A run of text between frame pieces on one row, its blanks already collapsed.
 struct Segment {
@@ -28,6 +31,7 @@ struct Segment {
   int first;  // its first and last non-blank columns
   int last;
   std::string text;
+  bool after_gap = false;  // a wide gap, not a frame, parts it from the one before
 };
 
 struct Paragraph {
@@ -64,17 +68,28 @@ bool IsDecoration(const std::string& text) {
   return text.size() >= 3 && text.find_first_not_of("-=*| ") == std::string::npos;
 }
 
-// An arrow from a choice to its key ("の方は  -> 1", "学習 => t") reads as "の方は: 1".
+// Whether `text` at `at` is a key after an arrow: one letter or digit, then a blank or the end.
+bool KeyFollows(const std::string& text, std::size_t at) {
+  while (at < text.size() && text[at] == ' ') ++at;
+  return at < text.size() && std::isalnum(static_cast<unsigned char>(text[at])) &&
+         (at + 1 == text.size() || text[at + 1] == ' ');
+}
+
+// An arrow from a choice to its key ("の方は  -> 1", "学習 => t") reads as
+// "の方は: 1"; one in a sentence ("胆管->体外へ") as the arrow it means.
 std::string Unarrowed(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t shaft = text.find_first_not_of("-=", i);
-    if (shaft != i && shaft != std::string::npos && text[shaft] == '>') {
+    const std::size_t head = text.find_first_not_of("-=", i);
+    if (head == i || head == std::string::npos || text[head] != '>') {
+      out += text[i++];
+    } else if (KeyFollows(text, head + 1)) {
       while (!out.empty() && out.back() == ' ') out.pop_back();
       out += ':';
-      i = shaft + 1;
+      i = head + 1;
     } else {
-      out += text[i++];
+      out += "→";
+      i = head + 1;
     }
   }
   return out;
@@ -88,7 +103,10 @@ class RowReader {
     if (!text_.empty()) ++blanks_;
   }
   void Put(int col, const std::string& character, std::vector<Segment>& out) {
-    if (blanks_ >= kColumnGap) Break(out);
+    if (blanks_ >= kColumnGap) {
+      Break(out);
+      gap_ = true;
+    }
     if (first_ == 0) first_ = col;
     if (blanks_ > 0) text_ += ' ';
     blanks_ = 0;
@@ -96,10 +114,11 @@ class RowReader {
     last_ = col;
   }
   void Break(std::vector<Segment>& out) {
-    if (!text_.empty() && !IsDecoration(text_)) out.push_back({row_, first_, last_, Unarrowed(text_)});
+    if (!text_.empty() && !IsDecoration(text_)) out.push_back({row_, first_, last_, Unarrowed(text_), gap_});
     text_.clear();
     first_ = last_ = 0;
     blanks_ = 0;
+    gap_ = false;
   }
 
  private:
@@ -107,6 +126,7 @@ class RowReader {
   int first_ = 0;
   int last_ = 0;
   int blanks_ = 0;  // since the last character
+  bool gap_ = false;
   std::string text_;
 };
 
@@ -131,6 +151,43 @@ void ReadRow(const ScreenModel& model, int row, std::vector<Segment>& out) {
   reader.Break(out);
 }
 
+// The first columns of the run of gap-parted segments that starts at `begin`; `end` is set past it.
+std::vector<int> RunStarts(const std::vector<Segment>& row, std::size_t begin, std::size_t& end) {
+  std::vector<int> starts{row[begin].first};
+  for (end = begin + 1; end < row.size() && row[end].after_gap; ++end) starts.push_back(row[end].first);
+  return starts;
+}
+
+bool HasRun(const std::vector<Segment>& row, const std::vector<int>& starts) {
+  for (std::size_t begin = 0, end = 0; begin < row.size(); begin = end) {
+    if (RunStarts(row, begin, end) == starts) return true;
+  }
+  return false;
+}
+
+// Gap-parted segments stay apart where they are columns (three or more, lined up
+// with a neighbouring row's); elsewhere they are one line again, the gap one blank.
+void JoinLoneGaps(std::vector<std::vector<Segment>>& rows) {
+  std::vector<std::vector<Segment>> joined(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const auto& row = rows[r];
+    for (std::size_t begin = 0, end = 0; begin < row.size(); begin = end) {
+      const std::vector<int> starts = RunStarts(row, begin, end);
+      const bool columns = starts.size() >= kMinColumns && ((r > 0 && HasRun(rows[r - 1], starts)) ||
+                                                            (r + 1 < rows.size() && HasRun(rows[r + 1], starts)));
+      for (std::size_t i = begin; i < end; ++i) {
+        if (columns || i == begin) {
+          joined[r].push_back(row[i]);
+        } else {
+          joined[r].back().text += ' ' + row[i].text;
+          joined[r].back().last = row[i].last;
+        }
+      }
+    }
+  }
+  rows = std::move(joined);
+}
+
 bool Continues(const Segment& above, const Segment& next) {
   return next.row == above.row + 1 && next.first >= above.first && next.first <= above.last;
 }
@@ -147,10 +204,11 @@ void Join(std::string& out, const std::string& next) {
 }  // namespace
 
 std::string ReadingText(const ScreenModel& model) {
+  std::vector<std::vector<Segment>> rows(ScreenModel::kRows);
+  for (int row = 1; row <= ScreenModel::kRows; ++row) ReadRow(model, row, rows[static_cast<std::size_t>(row - 1)]);
+  JoinLoneGaps(rows);
   std::vector<Paragraph> paragraphs;
-  for (int row = 1; row <= ScreenModel::kRows; ++row) {
-    std::vector<Segment> segments;
-    ReadRow(model, row, segments);
+  for (auto& segments : rows) {
     for (auto& segment : segments) {
       auto open = std::find_if(paragraphs.begin(), paragraphs.end(),
                                [&segment](const Paragraph& p) { return Continues(p.rows.back(), segment); });
