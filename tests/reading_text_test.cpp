@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a chart's bar is left out", At(4, 41, "|*****-----|") + At(5, 41, "0%"), "0%"},
         Case{"an arrow to a key reads as a colon", At(16, 1, "ab  -> 1") + At(18, 1, "x => t  y ----> w end"),
              "ab: 1\nx: t y: w end"},
-        Case{"an arrow in a sentence stays an arrow", At(3, 1, "ab->cd"), "ab\xE2\x86\x92cd"},
+        Case{"an arrow in a sentence stays an arrow", At(3, 1, "ab->cd"), "ab\xE2\x86\x92" "cd"},
         Case{"labels under marks read column by column",
              At(5, 1, "0%") + At(5, 13, "50%") + At(5, 23, "100%") + At(6, 1, "ab") + At(6, 13, "cd") + At(6, 23, "ef"),
              "0% ab\n50% cd\n100% ef"},
