@@ -183,9 +183,9 @@ async function phoneShift(session) {
   for (let i = 0; i < SLOW_RUNS; i++) {
     const context = await session.browser.createBrowserContext();
     const page = await openWatched(context, session.url, MENU, async (p) => {
+      await p.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
       await p.emulateNetworkConditions(SLOW_NETWORK);
     });
-    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
     await until(page, (s) => s.marks.menu && s.keysShown, 'the main menu and its keys');
     await sleep(1000);
     shifts.push((await page.evaluate(() => window.soramineBench.shift)));

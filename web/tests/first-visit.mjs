@@ -233,7 +233,7 @@ export function firstVisitSuite(engine) {
       await page.close();
     });
 
-    test('one size for the grid: a 1 px resize changes it by at most one step, and back again gives the same', async () => {
+    test('one size for the grid: a 1 px resize changes it by at most one step and back again gives the same; at 400 % it fits', async () => {
       const page = await openPage(session, 'narrow');
       await settled(page, menuShown, 'the main menu');
       const sizes = [];
@@ -244,6 +244,12 @@ export function firstVisitSuite(engine) {
       }
       assert.deepEqual(sizes.slice(3), sizes.slice(0, 2).reverse(), `font sizes ${sizes}`);
       assert.ok(sizes.every((size, i) => i === 0 || Math.abs(size - sizes[i - 1]) <= 0.5), `font sizes ${sizes}`);
+      // Zoomed in to 400 %, the small picture is scaled down into its box, not cut off.
+      for (const [width, height] of [[1366, 768], [390, 844]]) {
+        await page.setViewport({ width: Math.round(width / 4), height: Math.round(height / 4), deviceScaleFactor: 4 });
+        await sleep(200);
+        expectGridInside(await layout(page), `${width}x${height} at 400 %`);
+      }
       await page.close();
     });
 
