@@ -69,12 +69,31 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a vertical piece parts the row", Frame(2, 20, 4, 10) + At(3, 1, "left") + At(3, 24, "inside") +
                                                    At(4, 1, "more") + At(4, 24, "again"),
              "left more\ninside again"},
-        Case{"a rule under a heading stands alone", At(1, 5, "Title") + At(2, 5, "-----") + At(3, 5, "text"),
-             "Title\n-----\ntext"}),
+        Case{"a rule under a heading is left out", At(1, 5, "Title") + At(2, 5, "-----") + At(3, 5, "text"),
+             "Title\ntext"},
+        Case{"a chart's bar is left out", At(4, 41, "|*****-----|") + At(5, 41, "0%"), "0%"},
+        Case{"an arrow to a key reads as a colon", At(16, 1, "ab  -> 1") + At(18, 1, "x => t  y ----> w end"),
+             "ab: 1\nx: t y: w end"},
+        Case{"an arrow in a sentence stays an arrow", At(3, 1, "ab->cd"), "ab\xE2\x86\x92" "cd"},
+        Case{"labels under marks read column by column",
+             At(5, 1, "0%") + At(5, 13, "50%") + At(5, 23, "100%") + At(6, 1, "ab") + At(6, 13, "cd") + At(6, 23, "ef"),
+             "0% ab\n50% cd\n100% ef"},
+        Case{"a wide gap that makes no columns is one blank", At(8, 1, "PTC") + At(8, 17, "ab") + At(9, 17, "cd"),
+             "PTC ab cd"}),
     [](const testing::TestParamInfo<Case>& param) {
       std::string name;
       for (const char* c = param.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return name;
     });
+
+TEST(ShowsText, FindsAScreensOwnShiftJisTextOnOneRow) {
+  terminal::ScreenModel model;
+  testing_support::ModelFeed(model).Write("\x1b[2J" + At(17, 45, kA + "x " + kI) + At(18, 1, "y"));
+  EXPECT_TRUE(terminal::ShowsText(model, kA + "x " + kI));
+  EXPECT_TRUE(terminal::ShowsText(model, "x " + kI + " "));  // the blanks after it are blanks
+  EXPECT_TRUE(terminal::ShowsText(model, ""));
+  EXPECT_FALSE(terminal::ShowsText(model, kI + "y"));  // not across rows
+  EXPECT_FALSE(terminal::ShowsText(model, kA + kA));
+}
 
 }  // namespace

@@ -2,8 +2,10 @@
 // address (run by scripts/bench after scripts/web):
 //   bytes of the site (every file the page loads, the font too; plain and gzip -9)
 //   navigation to the complete main menu, median of 20 first and 20 repeat visits
-//   the same with the CPU slowed six times, and on a 1.6 Mbps / 150 ms network:
-//     when the loading line is painted, when the menu is drawn
+//   the same with the CPU slowed six times, and on a 1.6 Mbps / 150 ms and a
+//   400 kbps / 400 ms network: when the first word is painted (the intro and the
+//   loading line), when the menu is usable (drawn, and its keys on the page)
+//   layout shift over a phone's first visit on the slow network
 //   a key to the reading view updated
 //   time per paced step of the preface, against 5 ms
 //   the result screen's draw: from the last answer's key to the drawn screen
@@ -15,7 +17,8 @@ import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 import { BROTLI_QUALITY } from './serve.mjs';
 import { SITE_DIR, contentLines, sleep, start } from './tests/browser.mjs';
 
-const GOALS = { menuMs: 300, paceError: 0.10, siteGzipBytes: 1024 * 1024, slowMenuMs: 2000 };
+const GOALS = { menuMs: 300, paceError: 0.10, siteGzipBytes: 1024 * 1024, slowMenuMs: 2000, slowWordMs: 500,
+  phoneShift: 0.02 };
 const PACE_STEP_MS = 5;
 const NAVIGATIONS = 20;
 const PACE_RUNS = 5;
@@ -24,6 +27,8 @@ const SLOW_RUNS = 5;
 const READING_RUNS = 10;
 // The slow network of a phone far from its mast: 1.6 Mbps down, 750 kbps up, 150 ms.
 const SLOW_NETWORK = { download: 1.6e6 / 8, upload: 750e3 / 8, latency: 150 };
+// And a phone with one bar: 400 kbps down and up, 400 ms.
+const SLOWER_NETWORK = { download: 400e3 / 8, upload: 400e3 / 8, latency: 400 };
 const CPU_SLOWDOWN = 6;
 
 const median = (values) => {
@@ -60,17 +65,23 @@ function siteBytes() {
 // Runs in the page before its script: timestamps of writes, of renders that show
 // given texts, and of key presses.
 function watch(marks) {
-  const seen = { writes: [], marks: {}, keyAt: 0, loadingPainted: 0, readingAt: 0 };
+  const seen = { writes: [], marks: {}, keyAt: 0, loadingPainted: 0, readingAt: 0, keysShown: 0, shift: 0 };
   window.soramineBench = seen;
   document.addEventListener('keydown', () => { seen.keyAt = performance.now(); }, true);
   // The first paint shows the loading line; the reading view's changes are timed.
   new PerformanceObserver((list) => {
     for (const entry of list.getEntries()) if (entry.name === 'first-contentful-paint') seen.loadingPainted = entry.startTime;
   }).observe({ type: 'paint', buffered: true });
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) if (!entry.hadRecentInput) seen.shift += entry.value;
+  }).observe({ type: 'layout-shift', buffered: true });
   document.addEventListener('readystatechange', () => {
     if (document.readyState !== 'interactive') return;  // parsed, its scripts not yet run
     new MutationObserver(() => { seen.readingAt = performance.now(); })
       .observe(document.getElementById('reading-live'), { childList: true, subtree: true });
+    const keys = document.getElementById('keys');
+    new MutationObserver(() => { if (!seen.keysShown && keys.children.length > 0) seen.keysShown = performance.now(); })
+      .observe(keys, { childList: true });
   });
   let soramine;
   Object.defineProperty(window, 'soramine', {
@@ -156,14 +167,31 @@ async function slowVisits(session, prepare) {
   for (let i = 0; i < SLOW_RUNS; i++) {
     for (const [context, times] of [[await session.browser.createBrowserContext(), rows.first], [kept, rows.repeat]]) {
       const page = await openWatched(context, session.url, MENU, prepare);
-      const seen = await until(page, (s) => s.marks.menu, 'the main menu');
-      times.push({ loading: seen.loadingPainted, menu: seen.marks.menu });
+      const seen = await until(page, (s) => s.marks.menu && s.keysShown, 'the main menu and its keys');
+      times.push({ loading: seen.loadingPainted, menu: Math.max(seen.marks.menu, seen.keysShown) });
       await page.close();
       if (context !== kept) await context.close();
     }
   }
   await kept.close();
   return rows;
+}
+
+// A phone's first visit on the slow network: the layout shift until the menu is usable and a second after.
+async function phoneShift(session) {
+  const shifts = [];
+  for (let i = 0; i < SLOW_RUNS; i++) {
+    const context = await session.browser.createBrowserContext();
+    const page = await openWatched(context, session.url, MENU, async (p) => {
+      await p.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+      await p.emulateNetworkConditions(SLOW_NETWORK);
+    });
+    await until(page, (s) => s.marks.menu && s.keysShown, 'the main menu and its keys');
+    await sleep(1000);
+    shifts.push((await page.evaluate(() => window.soramineBench.shift)));
+    await context.close();
+  }
+  return shifts;
 }
 
 // From a key to the reading view holding the next screen: 3 (the glossary, drawn
@@ -250,6 +278,7 @@ try {
   const slow = [
     ['CPU slowed 6x', async (page) => page.emulateCPUThrottling(CPU_SLOWDOWN)],
     ['1.6 Mbps / 150 ms', async (page) => page.emulateNetworkConditions(SLOW_NETWORK)],
+    ['400 kbps / 400 ms', async (page) => page.emulateNetworkConditions(SLOWER_NETWORK)],
   ];
   for (const [name, prepare] of slow) {
     console.log(`\n== the page: ${name} (${SLOW_RUNS} first and ${SLOW_RUNS} repeat visits) ==`);
@@ -257,10 +286,16 @@ try {
     for (const [visit, times] of Object.entries(rows)) {
       const loading = median(times.map((t) => t.loading));
       const drawn = median(times.map((t) => t.menu));
-      console.log(`${visit.padEnd(6)} loading line painted: median ${loading.toFixed(0)} ms; main menu drawn: ${spread(times.map((t) => t.menu))}`);
+      console.log(`${visit.padEnd(6)} first word painted: median ${loading.toFixed(0)} ms; main menu usable: ${spread(times.map((t) => t.menu))}`);
       if (name.startsWith('1.6') && drawn > GOALS.slowMenuMs) missed.push(`menu on the slow network (${visit})`);
+      if (name.startsWith('1.6') && loading > GOALS.slowWordMs) missed.push(`first word on the slow network (${visit})`);
     }
   }
+
+  console.log(`\n== the page: layout shift over a phone's first visit at 1.6 Mbps / 150 ms (390x844, ${SLOW_RUNS} visits) ==`);
+  const shifts = await phoneShift(session);
+  console.log(`${shifts.map((v) => v.toFixed(4)).join(', ')}; goal < ${GOALS.phoneShift}`);
+  if (Math.max(...shifts) >= GOALS.phoneShift) missed.push('layout shift on a phone');
 
   console.log(`\n== the page: a key to the reading view updated (${READING_RUNS} x 3 and z) ==`);
   const reading = await readingUpdates(session);

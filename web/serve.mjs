@@ -67,6 +67,7 @@ async function answerFile(request, response, file) {
     ETag: entry.etag,
     'Last-Modified': entry.modified,
     Vary: 'Accept-Encoding',
+    'X-Content-Type-Options': 'nosniff',
   };
   if (unchanged(request, entry)) {
     response.writeHead(304, headers);
@@ -103,7 +104,7 @@ export function serve(root, port = 0, host = '127.0.0.1') {
 }
 
 function answer(response, status) {
-  response.writeHead(status, { 'Content-Type': 'text/plain' });
+  response.writeHead(status, { 'Content-Type': 'text/plain', 'X-Content-Type-Options': 'nosniff' });
   response.end(`${status}\n`);
 }
 

@@ -1,10 +1,13 @@
 #include "terminal/web/reading_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "screen/console.h"
+#include "screen/display_helpers.h"
 #include "terminal/web/cp932_table.h"
 
 namespace terminal {
@@ -12,9 +15,15 @@ namespace {
 
 using Part = ScreenModel::Part;
 
-constexpr std::uint16_t kPieceH = 0x86A2;
-constexpr std::uint16_t kPieceV = 0x86A4;
-constexpr std::uint16_t kCorner = 0x8199;  // the frames' star
+constexpr std::uint16_t kPieceH = screen::kFramePieceHorizontal;
+constexpr std::uint16_t kPieceV = screen::kFramePieceVertical;
+constexpr std::uint16_t kCorner = static_cast<std::uint16_t>(static_cast<unsigned char>(screen::kFrameCorner[0]) << 8 |
+                                                             static_cast<unsigned char>(screen::kFrameCorner[1]));
+// Blanks this wide inside a row may part columns side by side (a chart's labels
+// under its marks); they do where three or more such columns line up with the
+// row above or below.
+constexpr int kColumnGap = 6;
+constexpr std::size_t kMinColumns = 3;
 
 // A run of text between frame pieces on one row, its blanks already collapsed.
 struct Segment {
@@ -22,6 +31,7 @@ struct Segment {
   int first;  // its first and last non-blank columns
   int last;
   std::string text;
+  bool after_gap = false;  // a wide gap, not a frame, parts it from the one before
 };
 
 struct Paragraph {
@@ -53,30 +63,70 @@ std::string CharacterOf(std::uint16_t code) {
   return cp932::ToUtf8(text, out) ? out : std::string();
 }
 
+// A rule under a heading or a chart's bar: dashes, equals signs, stars and bars only.
+bool IsDecoration(const std::string& text) {
+  return text.size() >= 3 && text.find_first_not_of("-=*| ") == std::string::npos;
+}
+
+// Whether `text` at `at` is a key after an arrow: one letter or digit, then a blank or the end.
+bool KeyFollows(const std::string& text, std::size_t at) {
+  while (at < text.size() && text[at] == ' ') ++at;
+  return at < text.size() && std::isalnum(static_cast<unsigned char>(text[at])) &&
+         (at + 1 == text.size() || text[at + 1] == ' ');
+}
+
+// An arrow from a choice to its key ("の方は  -> 1", "学習 => t") reads as
+// "の方は: 1"; one in a sentence ("胆管->体外へ") as the arrow it means.
+std::string Unarrowed(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t head = text.find_first_not_of("-=", i);
+    if (head == i || head == std::string::npos || text[head] != '>') {
+      out += text[i++];
+    } else if (KeyFollows(text, head + 1)) {
+      while (!out.empty() && out.back() == ' ') out.pop_back();
+      out += ':';
+      i = head + 1;
+    } else {
+      out += "→";
+      i = head + 1;
+    }
+  }
+  return out;
+}
+
 class RowReader {
  public:
   explicit RowReader(int row) : row_(row) {}
 
-  void Blank() { blank_ = !text_.empty(); }
-  void Put(int col, const std::string& character) {
+  void Blank() {
+    if (!text_.empty()) ++blanks_;
+  }
+  void Put(int col, const std::string& character, std::vector<Segment>& out) {
+    if (blanks_ >= kColumnGap) {
+      Break(out);
+      gap_ = true;
+    }
     if (first_ == 0) first_ = col;
-    if (blank_) text_ += ' ';
-    blank_ = false;
+    if (blanks_ > 0) text_ += ' ';
+    blanks_ = 0;
     text_ += character;
     last_ = col;
   }
   void Break(std::vector<Segment>& out) {
-    if (!text_.empty()) out.push_back({row_, first_, last_, text_});
+    if (!text_.empty() && !IsDecoration(text_)) out.push_back({row_, first_, last_, Unarrowed(text_), gap_});
     text_.clear();
     first_ = last_ = 0;
-    blank_ = false;
+    blanks_ = 0;
+    gap_ = false;
   }
 
  private:
   int row_;
   int first_ = 0;
   int last_ = 0;
-  bool blank_ = false;
+  int blanks_ = 0;  // since the last character
+  bool gap_ = false;
   std::string text_;
 };
 
@@ -95,25 +145,57 @@ void ReadRow(const ScreenModel& model, int row, std::vector<Segment>& out) {
     } else if (character.empty() || character == " ") {
       reader.Blank();
     } else {
-      reader.Put(col, character);
+      reader.Put(col, character, out);
     }
   }
   reader.Break(out);
 }
 
-// A rule of dashes or equals signs under a heading stands alone.
-bool IsRule(const std::string& text) {
-  return text.size() >= 3 && text.find_first_not_of("-=") == std::string::npos;
+// The first columns of the run of gap-parted segments that starts at `begin`; `end` is set past it.
+std::vector<int> RunStarts(const std::vector<Segment>& row, std::size_t begin, std::size_t& end) {
+  std::vector<int> starts{row[begin].first};
+  for (end = begin + 1; end < row.size() && row[end].after_gap; ++end) starts.push_back(row[end].first);
+  return starts;
+}
+
+bool HasRun(const std::vector<Segment>& row, const std::vector<int>& starts) {
+  for (std::size_t begin = 0, end = 0; begin < row.size(); begin = end) {
+    if (RunStarts(row, begin, end) == starts) return true;
+  }
+  return false;
+}
+
+// Gap-parted segments stay apart where they are columns (three or more, lined up
+// with a neighbouring row's); elsewhere they are one line again, the gap one blank.
+void JoinLoneGaps(std::vector<std::vector<Segment>>& rows) {
+  std::vector<std::vector<Segment>> joined(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const auto& row = rows[r];
+    for (std::size_t begin = 0, end = 0; begin < row.size(); begin = end) {
+      const std::vector<int> starts = RunStarts(row, begin, end);
+      const bool columns = starts.size() >= kMinColumns && ((r > 0 && HasRun(rows[r - 1], starts)) ||
+                                                            (r + 1 < rows.size() && HasRun(rows[r + 1], starts)));
+      for (std::size_t i = begin; i < end; ++i) {
+        if (columns || i == begin) {
+          joined[r].push_back(row[i]);
+        } else {
+          joined[r].back().text += ' ' + row[i].text;
+          joined[r].back().last = row[i].last;
+        }
+      }
+    }
+  }
+  rows = std::move(joined);
 }
 
 bool Continues(const Segment& above, const Segment& next) {
-  return next.row == above.row + 1 && next.first >= above.first && next.first <= above.last && !IsRule(above.text) &&
-         !IsRule(next.text);
+  return next.row == above.row + 1 && next.first >= above.first && next.first <= above.last;
 }
 
 bool IsAscii(char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; }
 
-// Japanese runs on without a space; a line break between Latin letters or digits reads as one.
+// Japanese runs on without a space; where either side of the line break is ASCII
+// (a digit, a Latin letter, a sign) it reads as one.
 void Join(std::string& out, const std::string& next) {
   if (!out.empty() && (IsAscii(out.back()) || IsAscii(next.front()))) out += ' ';
   out += next;
@@ -122,10 +204,11 @@ void Join(std::string& out, const std::string& next) {
 }  // namespace
 
 std::string ReadingText(const ScreenModel& model) {
+  std::vector<std::vector<Segment>> rows(ScreenModel::kRows);
+  for (int row = 1; row <= ScreenModel::kRows; ++row) ReadRow(model, row, rows[static_cast<std::size_t>(row - 1)]);
+  JoinLoneGaps(rows);
   std::vector<Paragraph> paragraphs;
-  for (int row = 1; row <= ScreenModel::kRows; ++row) {
-    std::vector<Segment> segments;
-    ReadRow(model, row, segments);
+  for (auto& segments : rows) {
     for (auto& segment : segments) {
       auto open = std::find_if(paragraphs.begin(), paragraphs.end(),
                                [&segment](const Paragraph& p) { return Continues(p.rows.back(), segment); });
@@ -140,6 +223,27 @@ std::string ReadingText(const ScreenModel& model) {
     out += text;
   }
   return out;
+}
+
+bool ShowsText(const ScreenModel& model, std::string_view shift_jis) {
+  if (shift_jis.empty()) return true;
+  std::string row_bytes;
+  for (int row = 1; row <= ScreenModel::kRows; ++row) {
+    row_bytes.clear();
+    for (int col = 1; col <= ScreenModel::kCols; ++col) {
+      const auto& cell = model.At(row, col);
+      if (cell.part == Part::kNarrow) {
+        row_bytes += static_cast<char>(cell.code);
+      } else if (cell.part == Part::kLeft) {
+        row_bytes += static_cast<char>(cell.code >> 8);
+        row_bytes += static_cast<char>(cell.code & 0xFF);
+      } else if (cell.part != Part::kRight) {
+        row_bytes += ' ';
+      }
+    }
+    if (row_bytes.find(shift_jis) != std::string::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace terminal

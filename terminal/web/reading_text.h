@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "terminal/screen_model.h"
 
@@ -12,5 +13,8 @@ namespace terminal {
 
 // UTF-8 paragraphs, one a line ('\n' between them), top to bottom.
 std::string ReadingText(const ScreenModel& model);
+
+// Whether one row of the screen holds `shift_jis` (a screen's own text, as it drew it).
+bool ShowsText(const ScreenModel& model, std::string_view shift_jis);
 
 }  // namespace terminal

@@ -27,7 +27,9 @@ EM_JS(void, soramine_reading, (const char* text, int size), {
   Module.soramineHost.reading(UTF8ToString(text, size));
 });
 
-EM_JS(void, soramine_screen, (int id), { Module.soramineHost.screen(id); });
+EM_JS(void, soramine_screen, (const char* json, int size), {
+  Module.soramineHost.screen(JSON.parse(UTF8ToString(json, size)));
+});
 
 EM_JS(void, soramine_ended, (int ended), { Module.soramineHost.ended(ended !== 0); });
 
@@ -45,6 +47,7 @@ void WebPlatform::SendReadingText() {
   if (text == reading_sent_) return;  // a paced step inside a character, or a redraw of the same screen
   soramine_reading(text.data(), static_cast<int>(text.size()));
   reading_sent_ = std::move(text);
+  if (changed_) changed_(*model_);
 }
 
 bool WebPlatform::ReadInput(std::string& bytes) {
@@ -75,6 +78,44 @@ void WebPlatform::SleepUntil(std::chrono::steady_clock::time_point deadline) {
 
 void ShowEnded(bool ended) { soramine_ended(ended ? 1 : 0); }
 
-void ShowScreen(int id) { soramine_screen(id); }
+namespace {
+
+// A JSON string: the labels are plain text, the keys printable or a carriage return.
+void AppendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+void ShowScreen(std::string_view name, const std::vector<ScreenKey>& keys) {
+  std::string json = "{\"name\":";
+  AppendJsonString(json, name);
+  json += ",\"keys\":[";
+  for (const ScreenKey& key : keys) {
+    if (json.back() != '[') json += ',';
+    json += '[';
+    AppendJsonString(json, std::string_view(&key.key, 1));
+    json += ',';
+    AppendJsonString(json, key.label);
+    json += ']';
+  }
+  json += "]}";
+  soramine_screen(json.data(), static_cast<int>(json.size()));
+}
 
 }  // namespace terminal

@@ -12,7 +12,10 @@
 // beside a 5 ms step.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "terminal/console_platform.h"
 #include "terminal/screen_model.h"
@@ -29,14 +32,19 @@ class WebPlatform : public ConsolePlatform {
   void KeepExitBytes(std::string_view bytes) override { exit_bytes_ = bytes; }
   void GiveBack() override;
 
-  // The screen whose text goes to the page's reading view after each write.
-  void Follow(const ScreenModel* model) { model_ = model; }
+  // The screen whose text goes to the page's reading view after each write;
+  // `changed` is told each time that text changes.
+  void Follow(const ScreenModel* model, std::function<void(const ScreenModel&)> changed = {}) {
+    model_ = model;
+    changed_ = std::move(changed);
+  }
 
  private:
   void SendReadingText();
 
   std::string exit_bytes_;
   const ScreenModel* model_ = nullptr;
+  std::function<void(const ScreenModel&)> changed_;
   std::string reading_sent_;
 };
 
@@ -44,8 +52,14 @@ class WebPlatform : public ConsolePlatform {
 // has started again.
 void ShowEnded(bool ended);
 
-// Tells the page which screen has started (by its number), so that it shows that
-// screen's keys.
-void ShowScreen(int id);
+// One key of the page's row of keys: the byte it sends and what it does, in UTF-8.
+struct ScreenKey {
+  char key;
+  std::string_view label;
+};
+
+// Tells the page what the program shows: the screen's name and the keys it takes
+// now (the page draws its row of keys from them).
+void ShowScreen(std::string_view name, const std::vector<ScreenKey>& keys);
 
 }  // namespace terminal

@@ -11,8 +11,7 @@ const BLUE = [0x30, 0x50, 0xff];
 const YELLOW = [0xff, 0xff, 0x40];
 const BLACK = [0, 0, 0];
 
-// The colour at (x, y) of a unit square, 0..1 both ways; the drawing keeps to the
-// middle 80 % so a maskable icon's circle cuts nothing off.
+// The colour at (x, y) of a unit square, 0..1 both ways.
 function colourAt(x, y) {
   const inFrame = x >= 0.18 && x <= 0.82 && y >= 0.22 && y <= 0.78;
   const onEdge = inFrame && (x < 0.23 || x > 0.77 || y < 0.27 || y > 0.73);
@@ -41,11 +40,16 @@ function chunk(type, data) {
   return out;
 }
 
-function png(size) {
+// A maskable icon's drawing, shrunk about the middle to lie inside the circle of
+// radius 0.4 that every mask keeps (the frame's corners reach 0.425 unshrunk).
+const MASKABLE_SCALE = 0.8;
+const maskableColourAt = (x, y) => colourAt(0.5 + (x - 0.5) / MASKABLE_SCALE, 0.5 + (y - 0.5) / MASKABLE_SCALE);
+
+function png(size, colour = colourAt) {
   const raw = Buffer.alloc(size * (1 + size * 3));
   for (let y = 0; y < size; y++) {
     const row = y * (1 + size * 3);
-    for (let x = 0; x < size; x++) Buffer.from(colourAt((x + 0.5) / size, (y + 0.5) / size)).copy(raw, row + 1 + x * 3);
+    for (let x = 0; x < size; x++) Buffer.from(colour((x + 0.5) / size, (y + 0.5) / size)).copy(raw, row + 1 + x * 3);
   }
   const header = Buffer.alloc(13);
   header.writeUInt32BE(size, 0);
@@ -62,3 +66,4 @@ if (!out) {
   process.exit(2);
 }
 for (const size of [192, 512]) writeFileSync(path.join(out, `icon-${size}.png`), png(size));
+writeFileSync(path.join(out, 'icon-maskable-512.png'), png(512, maskableColourAt));

@@ -1,8 +1,9 @@
 // Blinking: xterm.js keeps the attribute but draws it steady, so a layer over the
 // grid covers each blinking cell's glyph with its background half the time. Only
 // the rows just drawn are looked at, and positions are in percent of the grid, so
-// nothing here makes the browser lay the page out again.
-export function addBlinkLayer(terminal, theme, columns, rows) {
+// nothing here makes the browser lay the page out again. `counted` is told how
+// many cells blink whenever that changes (the page offers a way to stop them).
+export function addBlinkLayer(terminal, theme, columns, rows, counted = () => {}) {
   const layer = document.createElement('div');
   layer.className = 'soramine-blink';
   layer.setAttribute('aria-hidden', 'true');
@@ -15,6 +16,7 @@ export function addBlinkLayer(terminal, theme, columns, rows) {
   }
   const blinkingByRow = [];
   let cell;
+  let total = 0;
   terminal.onRender(({ start, end }) => {
     const buffer = terminal.buffer.active;
     for (let y = start; y <= end; y++) {
@@ -31,5 +33,7 @@ export function addBlinkLayer(terminal, theme, columns, rows) {
         blinkingByRow[y].push(piece);
       }
     }
+    const now = blinkingByRow.reduce((sum, pieces) => sum + (pieces ? pieces.length : 0), 0);
+    if (now !== total) counted((total = now));
   });
 }

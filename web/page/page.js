@@ -6,32 +6,36 @@
 import { addBlinkLayer } from './blink.js';
 import { makeBell } from './bell.js';
 import { makeFitter } from './fit.js';
-import { RESTART_KEYS, halfWidthKeys, keysFor, showKeys } from './keys.js';
+import { halfWidthKeys, showKeys } from './keys.js';
 import { makeReadingView } from './reading.js';
 import { Terminal } from './xterm.js';
 
 {
   const COLUMNS = 80;
   const ROWS = 25;
-  const FONT_FAILS_AFTER_MS = 8000;
   // The page's own Japanese monospace font first (soramine.css), then the systems'.
-  const FONT_FAMILY = ['"Soramine Gothic"', '"BIZ UDGothic"', '"MS Gothic"', '"Osaka-Mono"', '"Noto Sans Mono CJK JP"',
-    'monospace'].join(', ');
+  const FONT_FAMILY = ['"Soramine Gothic"', '"Soramine Stand-in"', '"BIZ UDGothic"', '"MS Gothic"', '"Osaka-Mono"',
+    '"Noto Sans Mono CJK JP"', 'monospace'].join(', ');
+  const FONT_TEST = '16px "Soramine Gothic"';
   // The eight colours of the old console; the blue lightened a little to read on black.
   const THEME = {
     background: '#000000', foreground: '#e8e8e8', cursor: '#e8e8e8', cursorAccent: '#000000',
     black: '#000000', red: '#ff2020', green: '#20e020', yellow: '#ffff40',
     blue: '#3050ff', magenta: '#ff40ff', cyan: '#40ffff', white: '#ffffff',
   };
+  const BLINK_KEPT = 'soramine-blink';  // the visitor's choice, for this visit
 
+  const root = document.documentElement;
   const screenBox = document.getElementById('screen');
   const readingBox = document.getElementById('reading');
   const keysBox = document.getElementById('keys');
   const restartLine = document.getElementById('restart');
   const loadingLine = document.getElementById('loading');
   const soundBox = document.getElementById('sound');
+  const blinkBox = document.getElementById('blink');
+  const blinkControl = document.getElementById('blink-control');
 
-  const fitter = makeFitter(screenBox, FONT_FAMILY, COLUMNS, ROWS);
+  const fitter = makeFitter(screenBox, readingBox, FONT_FAMILY, COLUMNS, ROWS);
   const terminal = new Terminal({
     cols: COLUMNS,
     rows: ROWS,
@@ -64,17 +68,29 @@ import { Terminal } from './xterm.js';
     const plainCtrl = event.ctrlKey && !event.altKey && !event.metaKey;
     return !(plainCtrl && ['c', 'C', 'v', 'V'].includes(event.key));
   });
+  // An on-screen key gives the keyboard focus to the terminal, so a physical
+  // keyboard types on at once, but asks for no soft keyboard: a tap on the grid or
+  // the text asks for one again.
   function press(key) {
     feed(key);
+    terminal.textarea.setAttribute('inputmode', 'none');
     terminal.focus();
+  }
+  // A letter or digit typed while a button or a box of the page has the focus is
+  // the program's key all the same (Space and Enter work the control).
+  document.addEventListener('keydown', (event) => {
+    if (event.target === terminal.textarea || event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
+    if (event.key.length !== 1 || event.key === ' ') return;
+    event.preventDefault();
+    feed(halfWidthKeys(event.key));
+    terminal.focus();
+  });
+  for (const area of [screenBox, readingBox]) {
+    area.addEventListener('pointerdown', () => terminal.textarea?.removeAttribute('inputmode'), true);
+    area.addEventListener('click', () => terminal.focus());
   }
 
   // --- What the program tells the page. ---
-  let screen = 0;
-  let ended = false;
-  function showScreenKeys() {
-    showKeys(keysBox, ended ? RESTART_KEYS : keysFor(screen, reading.text), press);
-  }
   let menuShown = false;
   const host = {
     write(bytes) {
@@ -82,11 +98,11 @@ import { Terminal } from './xterm.js';
     },
     reading(text) {
       reading.update(text);
-      if (screen === 5) showScreenKeys();  // an item's two prompts take different keys
     },
-    screen(id) {
-      screen = id;
-      showScreenKeys();
+    // The screen's name and the keys it takes now: [key, label] pairs.
+    screen(report) {
+      root.dataset.screen = report.name;
+      showKeys(keysBox, report.keys, press);
     },
     // Resolves true once input is there, or false after limitMs (never, when negative).
     waitForInput(limitMs) {
@@ -124,41 +140,44 @@ import { Terminal } from './xterm.js';
     // The program has ended (true) or started again (false). Keys typed while the
     // closing note came up are let go, as the terminal build lets them go at its end.
     ended(yes) {
-      ended = yes;
       if (yes) pending = [];
       restartLine.hidden = !yes;
-      showScreenKeys();
     },
   };
-  showScreenKeys();
 
-  // --- Focus: a click anywhere on the screen or its text gives the keys to the terminal. ---
-  for (const area of [screenBox, readingBox]) area.addEventListener('click', () => terminal.focus());
+  // --- Blinking: on, as the screen asks, unless the visitor stops it. ---
+  function showBlinking() {
+    root.classList.toggle('still', !blinkBox.checked);
+  }
+  blinkBox.checked = sessionStorage.getItem(BLINK_KEPT) !== 'off';
+  blinkBox.addEventListener('change', () => {
+    sessionStorage.setItem(BLINK_KEPT, blinkBox.checked ? 'on' : 'off');
+    showBlinking();
+  });
+  showBlinking();
 
   function openTerminal() {
+    // From here on keys go to the terminal; those typed before are the program's first.
+    document.removeEventListener('keydown', window.soramineKeepKey, true);
+    if (window.soramineEarlyKeys?.length) feed(halfWidthKeys(window.soramineEarlyKeys.join('')));
     terminal.open(screenBox);
     terminal.element.querySelector('.xterm-rows').setAttribute('aria-hidden', 'true');  // the reading view reads it out
     terminal.textarea.setAttribute('aria-label', 'キー入力（画面の文章は画面の下にあります）');
-    addBlinkLayer(terminal, THEME, COLUMNS, ROWS);
+    addBlinkLayer(terminal, THEME, COLUMNS, ROWS, (count) => blinkControl.classList.toggle('unused', count === 0));
     fitter.attach(terminal);
-    terminal.focus();
+    if (!document.activeElement || document.activeElement === document.body) terminal.focus();
   }
-  const fontWasThere = document.fonts ? document.fonts.check('16px "Soramine Gothic"', 'ソ') : true;
+  const fontWasThere = document.fonts ? document.fonts.check(FONT_TEST, 'ソ') : true;
   openTerminal();
-  // The page's font (preloaded by index.html) usually comes before the program's
-  // first screen; should it come later, the grid measures its cells again in it.
-  const fontTimer = setTimeout(() => window.soramineFailed('soramine-gothic.woff2'), FONT_FAILS_AFTER_MS);
-  const fontArrived = (faces) => {
-    clearTimeout(fontTimer);
-    if (faces.length === 0) return window.soramineFailed('soramine-gothic.woff2');
-    if (fontWasThere) return;
-    terminal.options.fontFamily = `${FONT_FAMILY}, monospace`;  // a new value: xterm.js measures again
-    fitter.fit();
-  };
-  if (document.fonts) {
-    document.fonts.load('16px "Soramine Gothic"', 'ソ').then(fontArrived, () => fontArrived([]));
-  } else {
-    clearTimeout(fontTimer);
+  // The page's font (preloaded by index.html) may come after the first screen, or
+  // never: until then the stand-in draws, and when it comes the grid measures its
+  // cells again in it. Its failure is no error.
+  if (document.fonts && !fontWasThere) {
+    document.fonts.load(FONT_TEST, 'ソ').then((faces) => {
+      if (faces.length === 0) return;
+      terminal.options.fontFamily = `${FONT_FAMILY}, monospace`;  // a new value: xterm.js measures again
+      fitter.fontChanged();
+    }, () => {});
   }
 
   window.soramine = { terminal, reading };

@@ -102,9 +102,18 @@ function watchPage(width) {
   });
 }
 
+// Runs in the page first: each breach of its Content-Security-Policy as a console
+// error, which the tests count as the page's errors.
+function reportPolicyViolations() {
+  document.addEventListener('securitypolicyviolation', (event) => {
+    console.error(`Content-Security-Policy: ${event.violatedDirective} blocked ${event.blockedURI || 'inline'}`);
+  });
+}
+
 // A fresh page on the site, its terminal in the given width mode ('narrow' or 'wide').
-// `before` is one more script to run ahead of the page's own.
-export async function openPage(session, width, context = session.browser, before = null) {
+// `before` is one more script to run ahead of the page's own; `prepare(page)` is
+// awaited before the page is loaded (to hold back files, say).
+export async function openPage(session, width, context = session.browser, before = null, prepare = null) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -112,8 +121,11 @@ export async function openPage(session, width, context = session.browser, before
     if (message.type() === 'error') errors.push(message.text());
   });
   await page.setViewport({ width: 1024, height: 768 });
+  await page.evaluateOnNewDocument(reportPolicyViolations);
   await page.evaluateOnNewDocument(watchPage, width);
   if (before) await page.evaluateOnNewDocument(before);
+  const prepared = prepare ? await prepare(page) : null;
+  page.prepared = prepared;
   await page.goto(session.url);
   page.soramineErrors = errors;
   return page;

@@ -2,6 +2,7 @@
 // screen reader, with an input method, with keys pressed too fast, offline, with a
 // file that does not come. Run in each engine (visitors-*.test.mjs).
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
 
@@ -27,10 +28,13 @@ const FRAME = /[－｜☆\s]/g;
 
 // The narrow stand-in for half a frame piece, beside a title on the edge.
 const HALF_PIECE = /(?<=－)-|-(?=－)/g;
-// The screen's text as the grid shows it, frame pieces and blanks left out.
-const gridText = (shot) => shot.rows.slice(1).map((_, i) => textOf(shot, i + 1, 1, 80).replace(HALF_PIECE, ''))
-  .join('').replace(FRAME, '');
-const readingText = (page) => page.$eval('#reading-live', (live) => live.textContent);
+// What the reading view leaves out of a row besides the frames: rules, a chart's
+// bar, the arrows from a choice to its key (it reads them as ": ").
+const DECORATION = /[-=]+>|[-=*|]{3,}/g;
+// The screen's text as the grid shows it, frame pieces, decoration and blanks left out.
+const gridText = (shot) => shot.rows.slice(1).map((_, i) => textOf(shot, i + 1, 1, 80).replace(HALF_PIECE, '')
+  .replace(DECORATION, '')).join('').replace(FRAME, '').replace(/:/g, '');
+const readingText = (page) => page.$eval('#reading-live', (live) => live.textContent.replace(/[:→]/g, ''));
 const sorted = (text) => [...text].sort().join('');
 
 // Waits until the program waits for a key with `check` true of the grid; the
@@ -85,7 +89,8 @@ async function toResult(page) {
 
 async function axeViolations(page) {
   const require = createRequire(import.meta.url);
-  await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+  // Evaluated as the test's own script: the page's policy lets no inline script in.
+  await page.evaluate(readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
   return page.evaluate(async () => {
     const result = await window.axe.run(document, { runOnly: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] });
     return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
@@ -361,8 +366,8 @@ export function visitorSuite(engine, part) {
       await page.close();
     });
 
-    devices('each file blocked in turn gives the Japanese message and a reload button', async () => {
-      for (const file of ['soramine.wasm', 'soramine.js', 'page.js', 'xterm.js', 'soramine-gothic.woff2']) {
+    devices('each file the program needs, blocked in turn, gives the Japanese message and a reload button', async () => {
+      for (const file of ['soramine.wasm', 'soramine.js', 'page.js', 'xterm.js']) {
         const context = await session.browser.createBrowserContext();
         const page = await context.newPage();
         await page.setRequestInterception(true);
@@ -374,12 +379,14 @@ export function visitorSuite(engine, part) {
         const failure = await page.evaluate(() => ({
           text: document.getElementById('failure-text').textContent,
           button: document.getElementById('reload').textContent,
-          loading: document.getElementById('loading').hidden,
+          loading: !document.getElementById('loading').getClientRects().length,
+          keys: getComputedStyle(document.getElementById('keys-area')).display,
         }));
         assert.match(failure.text, /読み込めませんでした/, file);
         assert.ok(failure.text.includes(file), `${file}: ${failure.text}`);
         assert.equal(failure.button, 'もう一度読み込む');
         assert.ok(failure.loading, 'the loading line gives way');
+        assert.equal(failure.keys, 'none', 'the keys go');
         await context.close();
       }
     });
