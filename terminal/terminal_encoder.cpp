@@ -1,10 +1,10 @@
 #include "terminal/terminal_encoder.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "screen/console.h"
 #include "terminal/char_width.h"
+#include "terminal/decimal.h"
 #include "terminal/utf8.h"
 
 namespace terminal {
@@ -31,7 +31,8 @@ constexpr FramePiece kFramePieces[] = {
 
 // The console's normal text: light grey (37) on black (40), after the reset.
 constexpr std::string_view kNormalText = "0;37;40";
-constexpr std::string_view kNormalSelection = "\x1b[0;37;40m";
+constexpr std::string_view kClear = "\x1b[2J";  // ED 2: erase display
+constexpr std::string_view kHome = "\x1b[H";
 
 constexpr std::string_view kNoCharacter = "?";  // a byte that is no character
 constexpr std::string_view kGetaUtf8 = "\xE3\x80\x93";  // 〓, the customary stand-in for a missing kanji
@@ -53,11 +54,6 @@ const char* PlainJisName(TerminalEncoding encoding) {
     case TerminalEncoding::kUtf8: break;
   }
   return "UTF-8";
-}
-
-void AppendNumber(std::string& out, int value) {
-  char digits[12];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 void MoveTo(std::string& out, int row, int col) {  // CUP
@@ -87,12 +83,20 @@ char StandInFor(std::uint16_t code) {
 TerminalEncoder::TerminalEncoder(TerminalEncoding encoding)
     : encoding_(encoding), to_terminal_(IconvName(encoding), "CP932") {}
 
-void TerminalEncoder::Encode(const StreamToken& token, std::string& out) {
+void TerminalEncoder::Encode(const StreamToken& token, TokenMeaning meaning, const ScreenModel& screen,
+                             std::string& out) {
   switch (token.kind) {
-    case StreamToken::Kind::kText: EncodeText(token, out); break;
-    case StreamToken::Kind::kCharacter: EncodeCharacter(token.code, out); break;
-    case StreamToken::Kind::kControl: out += static_cast<char>(token.code); break;
-    case StreamToken::Kind::kSequence: EncodeSequence(token, out); break;
+    case StreamToken::Kind::kText: EncodeText(token, out); return;
+    case StreamToken::Kind::kCharacter: EncodeCharacter(token.code, out); return;
+    case StreamToken::Kind::kControl: out += static_cast<char>(token.code); return;
+    case StreamToken::Kind::kSequence: break;
+  }
+  if (meaning == TokenMeaning::kSelection) {
+    EncodeSelection(screen.attributes(), out);
+  } else if (meaning == TokenMeaning::kWholeClear) {
+    EncodeClear(out);
+  } else {
+    out += token.bytes;
   }
 }
 
@@ -138,69 +142,53 @@ void TerminalEncoder::Fill(Glyph& glyph, std::uint16_t code, std::string_view by
   if (code > 0xFF) glyph.ambiguous = !IsWideOnEveryTerminal(glyph.view());
 }
 
-void TerminalEncoder::EncodeSequence(const StreamToken& token, std::string& out) {
-  const std::string_view seq = token.bytes;
-  const std::string_view params = token.params();
-  if (token.is_csi() && token.final_byte() == 'm' &&
-      params.find_first_not_of("0123456789;") == std::string_view::npos) {
-    EncodeSelection(params, out);
-  } else if (token.is_csi() && token.final_byte() == 'J' && params == "2") {
-    EncodeClear(seq, out);
-  } else {
-    out += seq;
-  }
-}
-
 // Select graphic rendition. The console resets before applying a selection and
 // shows its normal text light on black, whatever the terminal's own colours are:
-// every reset in the selection (the one put in front included) brings the black
-// background and the light foreground with it, and the selected codes follow.
-void TerminalEncoder::EncodeSelection(std::string_view params, std::string& out) {
-  if (!selection_.empty() && params == selection_params_) {  // the screens repeat their selections
+// the reset brings the black background and the light foreground with it, and
+// the selected attributes follow.
+void TerminalEncoder::EncodeSelection(Attributes a, std::string& out) {
+  if (!selection_.empty() && a == selection_attributes_) {  // the screens repeat their selections
     out += selection_;
     return;
   }
-  selection_params_.assign(params);
+  selection_attributes_ = a;
   selection_.assign("\x1b[");
   selection_ += kNormalText;
-  background_selected_ = false;
-  for (std::size_t at = 0; at <= params.size();) {
-    const std::size_t end = std::min(params.find(';', at), params.size());
-    const std::string_view code = params.substr(at, end - at);
-    if (code.find_first_not_of('0') == std::string_view::npos) {
-      if (at != 0) {
-        selection_ += ';';
-        selection_ += kNormalText;
-      }
-      background_selected_ = false;
-    } else {
-      selection_ += ';';
-      selection_ += code;
-      int number = 0;
-      std::from_chars(code.data(), code.data() + code.size(), number);
-      background_selected_ = background_selected_ || (number >= 41 && number <= 47) || (number >= 100 && number <= 107);
-    }
-    at = end + 1;
+  if (a.bold) selection_ += ";1";
+  if (a.underline) selection_ += ";4";
+  if (a.blink) selection_ += ";5";
+  if (a.reverse) selection_ += ";7";
+  if (a.foreground != Colour::kNormal) {
+    selection_ += ";3";
+    AppendNumber(selection_, static_cast<int>(a.foreground) - 1);
+  }
+  if (a.background != Colour::kNormal) {
+    selection_ += ";4";
+    AppendNumber(selection_, static_cast<int>(a.background) - 1);
   }
   selection_ += 'm';
+  background_selected_ = a.background != Colour::kNormal && a.background != Colour::kBlack;
   out += selection_;
 }
 
 // Erase display, homed as the console does. A terminal clears in the background in
 // force: make sure that is the black one, then give the selection back.
-void TerminalEncoder::EncodeClear(std::string_view seq, std::string& out) {
+void TerminalEncoder::EncodeClear(std::string& out) {
   const bool keep_selection = background_selected_;
   if (selection_.empty() || background_selected_) {
     out += "\x1b[";
     out += kNormalText;
     out += 'm';
   }
-  out += seq;
-  out += "\x1b[H";
-  if (selection_.empty()) selection_.assign("\x1b[").append(kNormalText).append("m");
+  out += kClear;
+  out += kHome;
+  if (selection_.empty()) {
+    selection_.assign("\x1b[").append(kNormalText).append("m");
+    selection_attributes_ = Attributes{};
+  }
   if (paint_clears_) {
     PaintBlack(out);
-    if (selection_ != kNormalSelection) out += selection_;
+    if (selection_attributes_ != Attributes{}) out += selection_;
   } else if (keep_selection) {
     out += selection_;
   }
@@ -218,7 +206,7 @@ void TerminalEncoder::PaintBlack(std::string& out) const {
     MoveTo(out, row, 1);
     out.append(static_cast<std::size_t>(cols), ' ');
   }
-  out += "\x1b[H";
+  out += kHome;
 }
 
 void TerminalEncoder::EncodeCharacter(std::uint16_t code, std::string& out) {
@@ -277,12 +265,8 @@ bool TerminalEncoder::IsWideOnEveryTerminal(std::string_view sent) {
          plain_to_unicode_->Convert(sent, scratch_) && IsWideEverywhere(DecodeUtf8(scratch_).code_point);
 }
 
-void TerminalEncoder::SelectCell(const ScreenModel& model, std::uint16_t selection, std::string& out) {
-  EncodeSelection(model.Selection(selection), out);
-}
-
 void TerminalEncoder::ReturnToCursor(const ScreenModel& model, std::string& out) {
-  SelectCell(model, model.selection(), out);
+  EncodeSelection(model.attributes(), out);
   MoveTo(out, model.cursor().row, model.cursor().col);
 }
 
@@ -296,11 +280,11 @@ void TerminalEncoder::EncodeCell(const ScreenModel::Cell& cell, std::string& out
 }
 
 void TerminalEncoder::EncodeScreen(const ScreenModel& model, std::string& out) {
-  EncodeSelection("0", out);
-  EncodeClear("\x1b[2J", out);
+  EncodeSelection(Attributes{}, out);
+  EncodeClear(out);
   if (model.autowrap_off()) out += "\x1b[?7l";
   if (model.cursor_hidden()) out += "\x1b[?25l";
-  std::uint16_t in_force = 0;
+  Attributes in_force;
   for (int row = 1; row <= ScreenModel::kRows; ++row) {
     // The written cells in runs between the cells nothing was written to; a right
     // half was drawn with its left.
@@ -313,9 +297,9 @@ void TerminalEncoder::EncodeScreen(const ScreenModel& model, std::string& out) {
       }
       if (!in_run) MoveTo(out, row, col);
       in_run = true;
-      if (cell.selection != in_force) {
-        SelectCell(model, cell.selection, out);
-        in_force = cell.selection;
+      if (cell.attributes != in_force) {
+        EncodeSelection(cell.attributes, out);
+        in_force = cell.attributes;
       }
       EncodeCell(cell, out);
     }
@@ -330,7 +314,7 @@ void TerminalEncoder::EncodeStandIns(const ScreenModel& model, std::span<const C
     const ScreenModel::Cell& cell = model.At(p.row, p.col);
     const char stand_in = StandInFor(cell.code);
     if (stand_in == 0) continue;
-    SelectCell(model, cell.selection, out);
+    EncodeSelection(cell.attributes, out);
     MoveTo(out, p.row, p.col);
     out += stand_in;
     drawn = true;
@@ -338,11 +322,26 @@ void TerminalEncoder::EncodeStandIns(const ScreenModel& model, std::span<const C
   if (drawn) ReturnToCursor(model, out);
 }
 
-std::string TerminalEncoder::RestoreModes(const ScreenModel& model) {
+std::string TerminalEncoder::RestoreModes(const WayOut& plan) {
   std::string restore;
-  if (model.autowrap_off()) restore += "\x1b[?7h";
-  if (model.cursor_hidden()) restore += "\x1b[?25h";
+  if (plan.autowrap_on) restore += "\x1b[?7h";
+  if (plan.cursor_shown) restore += "\x1b[?25h";
   return restore;
+}
+
+std::string TerminalEncoder::ExitBytes(const WayOut& plan) {
+  std::string leave;
+  if (plan.cursor == WayOut::Cursor::kTop) {
+    leave += kHome;  // nothing drawn: start at the top
+  } else if (plan.cursor == WayOut::Cursor::kBelowRow) {
+    leave += "\x1b[";
+    AppendNumber(leave, plan.row);
+    leave += ";1H\r\n";  // the line below, scrolling if that was the last line
+  }
+  leave += RestoreModes(plan);
+  leave += "\x1b[0m";  // the terminal's own colours
+  if (plan.drawn_on) leave += "\x1b[J";  // for the rest of the screen, below the cursor, too
+  return leave;
 }
 
 }  // namespace terminal

@@ -59,7 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{"AttributeResetIsLightOnBlack", "\x1b[0m", "\x1b[0;37;40m"},
         TranslateCase{"EmptySelectionIsAReset", "\x1b[m", "\x1b[0;37;40m"},
         TranslateCase{"LeadingResetIsNotDoubled", "\x1b[0;33m", "\x1b[0;37;40;33m"},
-        TranslateCase{"ResetInsideASelectionBringsTheBlackBack", "\x1b[33;0;36m", "\x1b[0;37;40;33;0;37;40;36m"},
+        // The selection as the console shows it, from its normal text: the reset
+        // drops the yellow before it.
+        TranslateCase{"ResetInsideASelectionDropsWhatCameBefore", "\x1b[33;0;36m", "\x1b[0;37;40;36m"},
+        TranslateCase{"SelectionInOneOrder", "\x1b[44;33;7;1;5;4m", "\x1b[0;37;40;1;4;5;7;33;44m"},
+        TranslateCase{"CodesTheConsoleHadNoUseForAreLeftOut", "\x1b[2;38;33;99m", "\x1b[0;37;40;33m"},
+        // Every whole clear homes the cursor, however its parameter is written.
+        TranslateCase{"AWholeClearWrittenWithALeadingZero", "\x1b[02J", "\x1b[0;37;40m\x1b[2J\x1b[H"},
         TranslateCase{"CursorSequencesPassUnchanged", "\x1b[24;5H\x1b[B\x1b[2D\x1b[?7l", "\x1b[24;5H\x1b[B\x1b[2D\x1b[?7l"},
         TranslateCase{"BellCrLfPass", "\x07\r\n", "\x07\r\n"},
         TranslateCase{"OtherControlsAreDropped", "a\x01\x08\x09\x0e\x7f" "b", "ab"},
@@ -260,13 +266,16 @@ TEST(PaintClears, AClearPaintsEveryCellBlackThenGivesTheSelectionBack) {
   encoder.PaintClears(true);
   encoder.SetTerminalSize({2, 3});
   StreamReader reader;
+  ScreenModel model;
   std::string out;
   struct Sink : TokenSink {
     TerminalEncoder& e;
+    ScreenModel& m;
     std::string& o;
-    Sink(TerminalEncoder& encoder_in, std::string& out_in) : e(encoder_in), o(out_in) {}
-    void Take(const StreamToken& token) override { e.Encode(token, o); }
-  } sink(encoder, out);
+    Sink(TerminalEncoder& encoder_in, ScreenModel& model_in, std::string& out_in)
+        : e(encoder_in), m(model_in), o(out_in) {}
+    void Take(const StreamToken& token) override { e.Encode(token, m.Apply(token), m, o); }
+  } sink(encoder, model, out);
   reader.Read("\x1b[4;37m\x1b[2J", sink);
   EXPECT_EQ(out,
             "\x1b[0;37;40;4;37m"
@@ -278,6 +287,52 @@ TEST(PaintClears, AClearPaintsEveryCellBlackThenGivesTheSelectionBack) {
   EXPECT_EQ(out, "\x1b[0;37;40m\x1b[2J\x1b[H\x1b[0;37;40m\x1b[1;1H   \x1b[2;1H   \x1b[H")
       << "no selection to give back after the normal text";
 }
+
+// --- Streams drawn from the model -------------------------------------------------------------
+
+const std::string kPieceH = "\x86\xa2";
+const std::string kTan = "\x92\x5f";  // 胆
+
+void Read(ScreenModel& model, std::string_view bytes) { testing_support::ModelFeed(model).Write(bytes); }
+
+TEST(EncodeScreen, DrawsTheWrittenCellsInTheirSelectionsThenTheCursor) {
+  ScreenModel model;
+  Read(model, "\x1b[?7l\x1b[0m\x1b[2J\x1b[36m\x1b[5;19H" + kPieceH + "\x1b[4;37m\x1b[5;20HA \x1b[33m\x1b[7;3H" + kTan +
+                  "\x1b[24;5H\a");
+  std::string out;
+  TerminalEncoder(TerminalEncoding::kUtf8).EncodeScreen(model, out);
+  EXPECT_EQ(out,
+            "\x1b[0;37;40m\x1b[2J\x1b[H"     // from light grey on black
+            "\x1b[?7l"                       // the mode the screens set
+            "\x1b[5;19H\x1b[0;37;40;36m-"    // the piece's left half, uncovered: a stand-in
+            "\x1b[0;37;40;4;37mA "           // the title's cells, the blank included
+            "\x1b[7;3H\x1b[0;37;40;33m胆"    // the double-byte character whole
+            "\x1b[0;37;40;33m\x1b[24;5H"     // the selection in force, the cursor
+            "\a");                           // and the bell not yet sent
+}
+
+std::string StandIns(const ScreenModel& model, std::span<const CellPos> cells) {
+  std::string out;
+  TerminalEncoder(TerminalEncoding::kUtf8).EncodeStandIns(model, cells, out);
+  return out;
+}
+
+TEST(EncodeStandIns, DrawsOnlyFramePieceHalvesThenPutsTheCursorBack) {
+  ScreenModel model;
+  Read(model, "\x1b[36m\x1b[1;1H" + kPieceH + kTan + "\x1b[33m\x1b[1;2Hab");
+  const std::vector<CellPos> lone = model.TakeLoneHalves();
+  ASSERT_EQ(lone, (std::vector<CellPos>{{1, 1}, {1, 4}}));
+  // The kanji's right half has no stand-in; the piece's left half gets one.
+  EXPECT_EQ(StandIns(model, lone), "\x1b[0;37;40;36m\x1b[1;1H-\x1b[0;37;40;33m\x1b[1;4H");
+  EXPECT_EQ(StandIns(model, std::vector<CellPos>{{1, 4}}), "");
+}
+
+TEST(EncodeStandIns, AVerticalPieceGetsABar) {
+  ScreenModel model;
+  Read(model, "\x1b[3;5H\x86\xa4\x1b[3;6Hx");
+  EXPECT_EQ(StandIns(model, model.TakeLoneHalves()), "\x1b[0;37;40m\x1b[3;5H|\x1b[0;37;40m\x1b[3;7H");
+}
+
 
 }  // namespace
 }  // namespace terminal
