@@ -121,6 +121,7 @@ void DrawWarm(benchmark::State& state, const BenchScreen& s) {
   for (auto _ : state) {
     out.clear();
     s.draw(con);
+    output.Flush();  // a screen that ends without a key read is sent at the next one
     benchmark::DoNotOptimize(out.data());
   }
   SetByteCounters(state, ScreenBytes(s).size(), out.size());

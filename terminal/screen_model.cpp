@@ -175,8 +175,29 @@ void ScreenModel::Put(std::uint16_t code, int width) {
   col_ = std::min(col_ + width, kCols);
 }
 
+// Put for each character of a run, on the one row the run is written on.
 void ScreenModel::PutText(std::span<const std::uint16_t> codes) {
-  for (const std::uint16_t code : codes) Put(code, StreamToken::WidthOf(code));
+  Cell* const line = &CellAt(row_, 1);
+  const auto whole_half = [](const Cell& cell) { return cell.part == Part::kLeft || cell.part == Part::kRight; };
+  bool drawn = false;
+  for (const std::uint16_t code : codes) {
+    const int width = StreamToken::WidthOf(code);
+    if (col_ + width - 1 > kCols) continue;
+    Cell* at = line + (col_ - 1);
+    if (whole_half(at[0]) || (width == 2 && whole_half(at[1]))) {
+      Put(code, width);  // a double-width character's half is written over
+      continue;
+    }
+    drawn = true;
+    if (width == 1) {
+      at[0] = {code, Part::kNarrow, attributes_};
+    } else {
+      at[0] = {code, Part::kLeft, attributes_};
+      at[1] = {code, Part::kRight, attributes_};
+    }
+    col_ = std::min(col_ + width, kCols);
+  }
+  if (drawn) last_drawn_row_ = std::max(last_drawn_row_, row_);
 }
 
 void ScreenModel::Erase(int row, int from, int to) {

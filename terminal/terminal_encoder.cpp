@@ -4,6 +4,7 @@
 
 #include "screen/console.h"
 #include "terminal/char_width.h"
+#include "terminal/cp932_glyphs.h"
 #include "terminal/decimal.h"
 #include "terminal/utf8.h"
 
@@ -35,7 +36,7 @@ constexpr std::string_view kClear = "\x1b[2J";  // ED 2: erase display
 constexpr std::string_view kHome = "\x1b[H";
 
 constexpr std::string_view kNoCharacter = "?";  // a byte that is no character
-constexpr std::string_view kGetaUtf8 = "\xE3\x80\x93";  // 〓, the customary stand-in for a missing kanji
+constexpr std::uint16_t kGeta = 0x81AC;  // 〓, the customary stand-in for a missing kanji
 
 // The two-column slot for an ambiguous-width glyph: clear both columns, save the
 // cursor behind them (DECSC), step back, draw, and return behind the slot (DECRC).
@@ -66,6 +67,18 @@ void MoveTo(std::string& out, int row, int col) {  // CUP
 
 }  // namespace
 
+namespace {
+
+// The glyph for a code on a UTF-8 terminal, as GlyphFor makes it for the others:
+// the frame pieces as their full-width lines, "?" and "〓" for no character.
+Utf8Glyph Utf8GlyphFor(std::uint16_t code) {
+  const Utf8Glyph glyph = Cp932Utf8(CodeToDraw(code));
+  if (glyph.found()) return glyph;
+  return code > 0xFF ? Cp932Utf8(kGeta) : Cp932Utf8(static_cast<std::uint8_t>(kNoCharacter[0]));
+}
+
+}  // namespace
+
 std::uint16_t CodeToDraw(std::uint16_t code) {
   for (const FramePiece& piece : kFramePieces) {
     if (code == piece.code) return piece.on_utf8;
@@ -80,8 +93,14 @@ char StandInFor(std::uint16_t code) {
   return 0;
 }
 
-TerminalEncoder::TerminalEncoder(TerminalEncoding encoding)
-    : encoding_(encoding), to_terminal_(IconvName(encoding), "CP932") {}
+TerminalEncoder::TerminalEncoder(TerminalEncoding encoding) : encoding_(encoding) {}
+
+// One character in a legacy terminal encoding (a UTF-8 terminal's glyphs come
+// from the table, Utf8GlyphFor).
+bool TerminalEncoder::ToTerminal(std::string_view cp932, std::string& out) {
+  if (!to_terminal_) to_terminal_.emplace(IconvName(encoding_), "CP932");
+  return to_terminal_->Convert(cp932, out);
+}
 
 void TerminalEncoder::Encode(const StreamToken& token, TokenMeaning meaning, const ScreenModel& screen,
                              std::string& out) {
@@ -101,33 +120,28 @@ void TerminalEncoder::Encode(const StreamToken& token, TokenMeaning meaning, con
 }
 
 void TerminalEncoder::EncodeText(const StreamToken& token, std::string& out) {
-  LookUpTogether(token.codes);
-  for (const std::uint16_t code : token.codes) EncodeCharacter(code, out);
-}
-
-// The glyphs of a run's characters not seen before, in one conversion: a screen's
-// first draw then costs about one conversion of its text, not one per character.
-// On a UTF-8 terminal each character becomes one code point, which splits the
-// result; a run with a character that has no form is looked up one by one.
-void TerminalEncoder::LookUpTogether(std::span<const std::uint16_t> codes) {
-  if (encoding_ != TerminalEncoding::kUtf8 || codes.size() < 2) return;
-  batch_codes_.clear();
-  batch_bytes_.clear();
-  for (const std::uint16_t code : codes) {
-    if (code < 0x80 || StandInFor(code) != 0 || CachedGlyph(code).length != 0) continue;
-    if (code > 0xFF) batch_bytes_ += static_cast<char>(code >> 8);
-    batch_bytes_ += static_cast<char>(code & 0xFF);
-    batch_codes_.push_back(code);
+  if (encoding_ != TerminalEncoding::kUtf8) {
+    for (const std::uint16_t code : token.codes) EncodeCharacter(code, out);
+    return;
   }
-  if (batch_codes_.size() < 2 || !to_terminal_.Convert(batch_bytes_, scratch_)) return;
-  std::size_t at = 0;
-  for (const std::uint16_t code : batch_codes_) {
-    const std::size_t length = Utf8SequenceLength(static_cast<std::uint8_t>(scratch_[at]));
-    if (length == 0 || at + length > scratch_.size()) return;  // not one code point each: leave the rest
-    Glyph& glyph = CachedGlyph(code);
-    if (glyph.length == 0) Fill(glyph, code, std::string_view(scratch_).substr(at, length));
-    at += length;
+  // The most one character takes, in its slot; the room for the whole run is made
+  // once, and what is left over given back at the end.
+  constexpr std::size_t kMost = kSlotOpen.size() + 3 + kSlotClose.size();
+  const std::size_t start = out.size();
+  out.resize(start + token.codes.size() * kMost);
+  char* at = out.data() + start;
+  for (const std::uint16_t code : token.codes) {
+    if (code < 0x80) {
+      *at++ = static_cast<char>(code);
+      continue;
+    }
+    const Utf8Glyph glyph = Utf8GlyphFor(code);
+    const bool ambiguous = code > 0xFF && !glyph.wide();
+    if (ambiguous) at = std::copy(kSlotOpen.begin(), kSlotOpen.end(), at);
+    at = glyph.CopyTo(at);
+    if (ambiguous) at = std::copy(kSlotClose.begin(), kSlotClose.end(), at);
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 TerminalEncoder::Glyph& TerminalEncoder::CachedGlyph(std::uint16_t code) {
@@ -214,8 +228,19 @@ void TerminalEncoder::EncodeCharacter(std::uint16_t code, std::string& out) {
     out += static_cast<char>(code);
     return;
   }
+  if (encoding_ == TerminalEncoding::kUtf8) {
+    const Utf8Glyph glyph = Utf8GlyphFor(code);
+    const bool ambiguous = code > 0xFF && !glyph.wide();
+    if (ambiguous) out += kSlotOpen;
+    glyph.AppendTo(out);
+    if (ambiguous) out += kSlotClose;
+    return;
+  }
   const GlyphPage* page = glyph_pages_[code >> 8].get();
-  const Glyph& glyph = page != nullptr && (*page)[code & 0xFF].length != 0 ? (*page)[code & 0xFF] : GlyphFor(code);
+  Append(page != nullptr && (*page)[code & 0xFF].length != 0 ? (*page)[code & 0xFF] : GlyphFor(code), out);
+}
+
+void TerminalEncoder::Append(const Glyph& glyph, std::string& out) {
   if (glyph.ambiguous) {
     out += kSlotOpen;
     out += glyph.view();
@@ -235,13 +260,11 @@ const TerminalEncoder::Glyph& TerminalEncoder::GlyphFor(std::uint16_t code) {
   const char sjis[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
   const std::string_view in = pair ? std::string_view(sjis, 2) : std::string_view(sjis + 1, 1);
   std::string_view bytes;
-  if (to_terminal_.Convert(in, scratch_) && !scratch_.empty() && scratch_.size() <= glyph.bytes.size()) {
+  if (ToTerminal(in, scratch_) && !scratch_.empty() && scratch_.size() <= glyph.bytes.size()) {
     bytes = scratch_;
   } else if (!pair) {
     bytes = kNoCharacter;
-  } else if (encoding_ == TerminalEncoding::kUtf8) {
-    bytes = kGetaUtf8;
-  } else if (to_terminal_.Convert("\x81\xac", scratch_) && scratch_.size() <= glyph.bytes.size()) {
+  } else if (ToTerminal("\x81\xac", scratch_) && scratch_.size() <= glyph.bytes.size()) {
     bytes = scratch_;  // 〓 in the terminal's own encoding
   } else {
     bytes = "??";
@@ -250,13 +273,12 @@ const TerminalEncoder::Glyph& TerminalEncoder::GlyphFor(std::uint16_t code) {
   return glyph;
 }
 
-// A double-byte character's width on a UTF-8 terminal is that of its Unicode form.
-// A native Shift_JIS or EUC-JP terminal gives it two columns, but the usual way to
+// A double-byte character's width on a UTF-8 terminal is that of its Unicode form
+// (the table has it). A native Shift_JIS or EUC-JP terminal gives it two columns, but the usual way to
 // run one is a bridge (luit) in front of a UTF-8 terminal, which decodes plain
 // JIS X 0208 (81 7C is U+2212 MINUS SIGN there) and passes codes beyond it (NEC and
 // IBM extensions) as something of any width: wide there means wide in both forms.
 bool TerminalEncoder::IsWideOnEveryTerminal(std::string_view sent) {
-  if (encoding_ == TerminalEncoding::kUtf8) return IsWideEverywhere(DecodeUtf8(sent).code_point);
   if (!native_to_unicode_) {
     native_to_unicode_.emplace("UTF-8", IconvName(encoding_));
     plain_to_unicode_.emplace("UTF-8", PlainJisName(encoding_));

@@ -5,8 +5,10 @@
 // from the model, never from a sequence's parameters.
 // Pure: tokens and cells in, bytes out, no I/O.
 //
-// - Text is converted from CP932 to the terminal's encoding. Bytes with no
-//   character in it are shown as "?" (single byte) or "〓" (pair), never raw.
+// - Text is converted from CP932 to the terminal's encoding: for UTF-8 from a table
+//   of glibc's conversion made at build time (cp932_glyphs.h), for the others by
+//   iconv, each glyph once. Bytes with no character in it are shown as "?" (single
+//   byte) or "〓" (pair), never raw.
 // - The frame pieces 86 A2 / 86 A4, which no code page has, become full-width
 //   "－" / "｜" ("ー" / "｜" in the legacy encodings): two columns on every terminal.
 // - A double-byte character that terminals disagree on (East Asian Ambiguous:
@@ -82,7 +84,8 @@ class TerminalEncoder {
     bool ambiguous = false;     // may be drawn one column wide: needs the two-column slot
     std::string_view view() const { return {bytes.data(), length}; }
   };
-  // Glyphs by Shift_JIS code, one page per lead byte, filled on first use.
+  // A legacy terminal's glyphs by Shift_JIS code, one page per lead byte, filled
+  // on first use.
   using GlyphPage = std::array<Glyph, 256>;
 
   void EncodeText(const StreamToken& token, std::string& out);
@@ -90,24 +93,24 @@ class TerminalEncoder {
   void EncodeClear(std::string& out);
   void PaintBlack(std::string& out) const;
   void EncodeCharacter(std::uint16_t code, std::string& out);
+  void Append(const Glyph& glyph, std::string& out);
+  bool ToTerminal(std::string_view cp932, std::string& out);
   void EncodeCell(const ScreenModel::Cell& cell, std::string& out);
   void ReturnToCursor(const ScreenModel& model, std::string& out);
-  void LookUpTogether(std::span<const std::uint16_t> codes);
   Glyph& CachedGlyph(std::uint16_t code);
   void Fill(Glyph& glyph, std::uint16_t code, std::string_view bytes);
   const Glyph& GlyphFor(std::uint16_t code);
   bool IsWideOnEveryTerminal(std::string_view sent);
 
   TerminalEncoding encoding_;
-  CharsetConverter to_terminal_;
+  // Opened on first use: a UTF-8 terminal's glyphs come from the table.
+  std::optional<CharsetConverter> to_terminal_;
   // The terminal's bytes as its own encoding reads them and as plain JIS X 0208
   // reads them: only the legacy encodings need them, opened on first use.
   std::optional<CharsetConverter> native_to_unicode_;
   std::optional<CharsetConverter> plain_to_unicode_;
   std::array<std::unique_ptr<GlyphPage>, 256> glyph_pages_;
   std::string scratch_;
-  std::string batch_bytes_;                 // LookUpTogether's run in Shift_JIS
-  std::vector<std::uint16_t> batch_codes_;  // ... and its characters
   std::string selection_;             // the last selection sent; empty before the first
   Attributes selection_attributes_;   // what it selects
   bool background_selected_ = false;  // it has a background other than the black one
