@@ -50,12 +50,22 @@ void ConsoleCore::Write(std::string_view bytes) {
     size_taken_ = true;
     if (const std::optional<TerminalSize> size = platform_->Size()) side_->SetTerminalSize(*size);
   }
-  reader_.Read(bytes, *this);
-  DrawStandIns();
+  written_ += bytes;
 }
 
 void ConsoleCore::Echo(std::uint8_t key) {
+  ReadWritten();
   reader_.ReadEcho(key, *this);
+  DrawStandIns();
+}
+
+// The screens' bytes since the last point a person could see them, read in one go
+// (the reader cuts them the same however they were written); the halves they
+// leave alone are shown by their stand-ins after them.
+void ConsoleCore::ReadWritten() {
+  if (written_.empty()) return;
+  reader_.Read(written_, *this);
+  written_.clear();
   DrawStandIns();
 }
 
@@ -137,6 +147,7 @@ void ConsoleCore::Finish(bool closing_note_shown) {
   } catch (const screen::InputClosed&) {
     // The size notice ended by the end of input: the way out starts below it.
   }
+  ReadWritten();
   reader_.Finish(*this);
   closing_ = closing_note_shown;
   Flush();
@@ -151,6 +162,7 @@ void ConsoleCore::Show() {
 // What is gathered goes out (while the notice shows the screen waits), the bell
 // with it, and the platform keeps the way out for the screen as it now stands.
 void ConsoleCore::Flush() {
+  ReadWritten();
   if (!notice_shown_) side_->Show(model_);
   model_.BellSent();
   KeepWayOut();
@@ -180,6 +192,7 @@ void ConsoleCore::ShowSizeNotice(TerminalSize now) {
 // resize shows the screen again in full, or the size notice while the terminal is
 // too small; an end request ends the program here, before anything is drawn again.
 void ConsoleCore::HandleEvents() {
+  ReadWritten();  // a repaint draws the model as the screens have written it
   Events events = platform_->TakeEvents();
   bool first_look = false;
   if (!size_checked_) {

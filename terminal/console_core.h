@@ -51,7 +51,7 @@ class ConsoleCore : public screen::Console, private TokenSink {
   void SetSizeNoticeText(SizeNoticeText text);
   // A terminal whose clears take its own default colours (TerminalEncoder::PaintClears).
   void PaintClears(bool paint) { side_->PaintClears(paint); }
-  // What the screen holds, for a platform that also shows the screen as text.
+  // What the screen holds as last shown, for a platform that also shows the screen as text.
   const ScreenModel& screen_model() const { return model_; }
 
   // How many writes have reached the platform.
@@ -59,6 +59,7 @@ class ConsoleCore : public screen::Console, private TokenSink {
 
  private:
   void Take(const StreamToken& token) override;
+  void ReadWritten();
   void DrawStandIns();
   // Events acted on, then what is gathered is sent.
   void Show();
@@ -74,6 +75,7 @@ class ConsoleCore : public screen::Console, private TokenSink {
 
   std::unique_ptr<ConsolePlatform> platform_;
   std::chrono::nanoseconds pace_step_;
+  std::string written_;  // the screens' bytes not read yet
   StreamReader reader_;
   ScreenModel model_;
   std::unique_ptr<OutputSide> side_;

@@ -15,13 +15,15 @@ constexpr std::uint16_t kBell = 7;
 
 // The numbers of a parameter list ("24;5" -> 24, 5); an empty or missing one is 0.
 int Parameter(std::string_view params, int index) {
+  const char* at = params.data();
+  const char* const end = at + params.size();
   for (int i = 0; i < index; ++i) {
-    const std::size_t semicolon = params.find(';');
-    if (semicolon == std::string_view::npos) return 0;
-    params.remove_prefix(semicolon + 1);
+    while (at != end && *at != ';') ++at;
+    if (at == end) return 0;
+    ++at;
   }
   int value = 0;
-  std::from_chars(params.data(), params.data() + params.size(), value);
+  std::from_chars(at, end, value);
   return value;
 }
 
@@ -30,7 +32,9 @@ int AtLeastOne(std::string_view params, int index) { return std::max(1, Paramete
 
 // Parameters are read only when they are plain numbers: "?7", "1:3" or "<5" mean
 // something else, which the old console did not know.
-bool Plain(std::string_view params) { return params.find_first_not_of("0123456789;") == std::string_view::npos; }
+bool Plain(std::string_view params) {
+  return std::all_of(params.begin(), params.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+}
 
 // One code of a selection, as the old console applies it; codes it had no use for
 // change nothing.

@@ -71,8 +71,11 @@ namespace {
 
 // The glyph for a code on a UTF-8 terminal, as GlyphFor makes it for the others:
 // the frame pieces as their full-width lines, "?" and "〓" for no character.
-Utf8Glyph Utf8GlyphFor(std::uint16_t code) {
-  const Utf8Glyph glyph = Cp932Utf8(CodeToDraw(code));
+[[gnu::always_inline]] inline Utf8Glyph Utf8GlyphFor(std::uint16_t code) {
+  for (const FramePiece& piece : kFramePieces) {
+    if (code == piece.code) return Cp932Utf8(piece.on_utf8);
+  }
+  const Utf8Glyph glyph = Cp932Utf8(code);
   if (glyph.found()) return glyph;
   return code > 0xFF ? Cp932Utf8(kGeta) : Cp932Utf8(static_cast<std::uint8_t>(kNoCharacter[0]));
 }
@@ -120,7 +123,8 @@ void TerminalEncoder::Encode(const StreamToken& token, TokenMeaning meaning, con
 }
 
 void TerminalEncoder::EncodeText(const StreamToken& token, std::string& out) {
-  if (encoding_ != TerminalEncoding::kUtf8) {
+  constexpr std::size_t kShortRun = 8;  // making room costs more than adding these one by one
+  if (encoding_ != TerminalEncoding::kUtf8 || token.codes.size() < kShortRun) {
     for (const std::uint16_t code : token.codes) EncodeCharacter(code, out);
     return;
   }
@@ -135,7 +139,8 @@ void TerminalEncoder::EncodeText(const StreamToken& token, std::string& out) {
       *at++ = static_cast<char>(code);
       continue;
     }
-    const Utf8Glyph glyph = Utf8GlyphFor(code);
+    Utf8Glyph glyph = Cp932Utf8(code);
+    if (!glyph.found()) glyph = Utf8GlyphFor(code);
     const bool ambiguous = code > 0xFF && !glyph.wide();
     if (ambiguous) at = std::copy(kSlotOpen.begin(), kSlotOpen.end(), at);
     at = glyph.CopyTo(at);
