@@ -101,13 +101,13 @@ bool StreamReader::JoinHeldLead(std::uint8_t& held, std::uint8_t byte, TokenSink
 void StreamReader::DropHeldLead(TokenSink& sink) {
   if (lead_ == 0) return;
   lead_ = 0;
-  GiveCharacter(sink, kNoCharacter);  // the lead byte had no trail: it is no character
+  GiveCharacter(sink, kNoCharacter);  // its trail did not come before an echoed key or the end: "?"
 }
 
 void StreamReader::Ground(std::uint8_t byte, TokenSink& sink) {
   if (lead_ != 0) {
     if (JoinHeldLead(lead_, byte, sink)) return;
-    GiveCharacter(sink, kNoCharacter);  // the lead byte had no trail: it is no character
+    GiveCharacter(sink, kNoCharacter);  // no trail byte after the lead: "?", and this byte is read on its own
   }
   if (byte == kEsc) {
     escape_.assign(1, static_cast<char>(byte));
