@@ -50,7 +50,21 @@ void ConsoleCore::Write(std::string_view bytes) {
     size_taken_ = true;
     if (const std::optional<TerminalSize> size = platform_->Size()) side_->SetTerminalSize(*size);
   }
-  written_ += bytes;
+  written_.Append(bytes);
+}
+
+// The screens write a few bytes at a time: copied here without a call for each.
+void ConsoleCore::Written::Append(std::string_view bytes) {
+  if (size_ + bytes.size() > room_) {
+    const std::size_t room = std::max(2 * room_, size_ + bytes.size());
+    auto grown = std::make_unique_for_overwrite<char[]>(room);
+    std::copy(data_.get(), data_.get() + size_, grown.get());
+    data_ = std::move(grown);
+    room_ = room;
+  }
+  char* at = data_.get() + size_;
+  for (const char c : bytes) *at++ = c;
+  size_ += bytes.size();
 }
 
 void ConsoleCore::Echo(std::uint8_t key) {
@@ -64,7 +78,7 @@ void ConsoleCore::Echo(std::uint8_t key) {
 // leave alone are shown by their stand-ins after them.
 void ConsoleCore::ReadWritten() {
   if (written_.empty()) return;
-  reader_.Read(written_, *this);
+  reader_.Read(written_.view(), *this);
   written_.clear();
   DrawStandIns();
 }

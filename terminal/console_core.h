@@ -75,7 +75,20 @@ class ConsoleCore : public screen::Console, private TokenSink {
 
   std::unique_ptr<ConsolePlatform> platform_;
   std::chrono::nanoseconds pace_step_;
-  std::string written_;  // the screens' bytes not read yet
+  // The screens' bytes not read yet.
+  class Written {
+   public:
+    void Append(std::string_view bytes);
+    std::string_view view() const { return {data_.get(), size_}; }
+    bool empty() const { return size_ == 0; }
+    void clear() { size_ = 0; }
+
+   private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t room_ = 0;
+  };
+  Written written_;
   StreamReader reader_;
   ScreenModel model_;
   std::unique_ptr<OutputSide> side_;

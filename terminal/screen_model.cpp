@@ -76,7 +76,6 @@ TokenMeaning ScreenModel::Sequence(const StreamToken& token) {
   if (!token.is_csi()) return TokenMeaning::kOther;  // only control sequences move or change cells
   const char final_byte = token.final_byte();
   const std::string_view params = token.params();
-  const bool plain = Plain(params);
   switch (final_byte) {
     case 'H':
     case 'f':
@@ -90,16 +89,16 @@ TokenMeaning ScreenModel::Sequence(const StreamToken& token) {
     case 'G': col_ = std::min(AtLeastOne(params, 0), kCols); break;
     case 'd': row_ = std::min(AtLeastOne(params, 0), kRows); break;
     case 'J':
-      if (plain) return EraseDisplay(params);
+      if (Plain(params)) return EraseDisplay(params);
       break;
     case 'K':
-      if (!plain) break;
+      if (!Plain(params)) break;
       if (Parameter(params, 0) == 0) Erase(row_, col_, kCols);
       if (Parameter(params, 0) == 1) Erase(row_, 1, col_);
       if (Parameter(params, 0) == 2) Erase(row_, 1, kCols);
       break;
     case 'm':
-      if (!plain) break;
+      if (!Plain(params)) break;
       Select(params);
       return TokenMeaning::kSelection;
     case 'h':
