@@ -56,7 +56,8 @@ void ConsoleCore::Write(std::string_view bytes) {
 // The screens write a few bytes at a time: copied here without a call for each.
 void ConsoleCore::Written::Append(std::string_view bytes) {
   if (size_ + bytes.size() > room_) {
-    const std::size_t room = std::max(2 * room_, size_ + bytes.size());
+    constexpr std::size_t kScreenful = 4096;  // a whole screen's bytes, with room to spare
+    const std::size_t room = std::max({kScreenful, 2 * room_, size_ + bytes.size()});
     auto grown = std::make_unique_for_overwrite<char[]>(room);
     std::copy(data_.get(), data_.get() + size_, grown.get());
     data_ = std::move(grown);

@@ -182,24 +182,30 @@ void ScreenModel::Put(std::uint16_t code, int width) {
 void ScreenModel::PutText(std::span<const std::uint16_t> codes) {
   Cell* const line = &CellAt(row_, 1);
   const auto whole_half = [](const Cell& cell) { return cell.part == Part::kLeft || cell.part == Part::kRight; };
+  // Kept in locals: the cells' byte-sized stores could otherwise be the members.
+  const Attributes attributes = attributes_;
+  int col = col_;
   bool drawn = false;
   for (const std::uint16_t code : codes) {
     const int width = StreamToken::WidthOf(code);
-    if (col_ + width - 1 > kCols) continue;
-    Cell* at = line + (col_ - 1);
+    if (col + width - 1 > kCols) continue;
+    Cell* at = line + (col - 1);
     if (whole_half(at[0]) || (width == 2 && whole_half(at[1]))) {
+      col_ = col;
       Put(code, width);  // a double-width character's half is written over
+      col = col_;
       continue;
     }
     drawn = true;
     if (width == 1) {
-      at[0] = {code, Part::kNarrow, attributes_};
+      at[0] = {code, Part::kNarrow, attributes};
     } else {
-      at[0] = {code, Part::kLeft, attributes_};
-      at[1] = {code, Part::kRight, attributes_};
+      at[0] = {code, Part::kLeft, attributes};
+      at[1] = {code, Part::kRight, attributes};
     }
-    col_ = std::min(col_ + width, kCols);
+    col = std::min(col + width, kCols);
   }
+  col_ = col;
   if (drawn) last_drawn_row_ = std::max(last_drawn_row_, row_);
 }
 
