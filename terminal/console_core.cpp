@@ -58,7 +58,7 @@ void ConsoleCore::Written::Append(std::string_view bytes) {
   if (size_ + bytes.size() > room_) {
     constexpr std::size_t kScreenful = 4096;  // a whole screen's bytes, with room to spare
     const std::size_t room = std::max({kScreenful, 2 * room_, size_ + bytes.size()});
-    auto grown = std::make_unique_for_overwrite<char[]>(room);
+    std::unique_ptr<char[]> grown(new char[room]);  // no need to clear what is written over
     std::copy(data_.get(), data_.get() + size_, grown.get());
     data_ = std::move(grown);
     room_ = room;
