@@ -150,7 +150,8 @@ void TerminalEncoder::EncodeText(const StreamToken& token, std::string& out) {
 }
 
 TerminalEncoder::Glyph& TerminalEncoder::CachedGlyph(std::uint16_t code) {
-  std::unique_ptr<GlyphPage>& page = glyph_pages_[code >> 8];
+  if (!glyph_pages_) glyph_pages_ = std::make_unique<std::array<std::unique_ptr<GlyphPage>, 256>>();
+  std::unique_ptr<GlyphPage>& page = (*glyph_pages_)[code >> 8];
   if (!page) page = std::make_unique<GlyphPage>();
   return (*page)[code & 0xFF];
 }
@@ -241,7 +242,7 @@ void TerminalEncoder::EncodeCharacter(std::uint16_t code, std::string& out) {
     if (ambiguous) out += kSlotClose;
     return;
   }
-  const GlyphPage* page = glyph_pages_[code >> 8].get();
+  const GlyphPage* page = glyph_pages_ ? (*glyph_pages_)[code >> 8].get() : nullptr;
   Append(page != nullptr && (*page)[code & 0xFF].length != 0 ? (*page)[code & 0xFF] : GlyphFor(code), out);
 }
 

@@ -109,7 +109,8 @@ class TerminalEncoder {
   // reads them: only the legacy encodings need them, opened on first use.
   std::optional<CharsetConverter> native_to_unicode_;
   std::optional<CharsetConverter> plain_to_unicode_;
-  std::array<std::unique_ptr<GlyphPage>, 256> glyph_pages_;
+  // Made on first use: a UTF-8 terminal never needs them.
+  std::unique_ptr<std::array<std::unique_ptr<GlyphPage>, 256>> glyph_pages_;
   std::string scratch_;
   std::string selection_;             // the last selection sent; empty before the first
   Attributes selection_attributes_;   // what it selects
