@@ -1,12 +1,9 @@
 // Program entry on Windows: takes the console, runs the screens, gives the console back.
 #include <windows.h>
 
-#include <optional>
-
 #include "app/screen_map.h"
 #include "content/content_tables.h"
 #include "terminal/pace_step.h"
-#include "terminal/win32/console_cells.h"
 #include "terminal/win32/console_modes.h"
 #include "terminal/win32/windows_console.h"
 
@@ -30,13 +27,6 @@ int main() {
   terminal::ConsoleModes modes(in, out);
   terminal::WindowsConsole console(in, out, terminal::kPaceStep, &modes);
   console.SetSizeNoticeText(content::size_notice);
-  // A console that would show escape sequences raw is drawn cell by cell.
-  std::optional<terminal::ConsoleCells> cells;
-  if (!modes.escape_sequences()) {
-    cells.emplace(out, &modes);
-    console.DrawCellsInstead(
-        [&cells](const terminal::ScreenModel& screen, terminal::CellsDraw what) { cells->Draw(screen, what); });
-  }
   screen::Session session{console};
   return app::RunProgram(session, [&console](bool closing_note_shown) { console.Finish(closing_note_shown); });
 }

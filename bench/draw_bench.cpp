@@ -13,28 +13,38 @@
 #include "bench/bare_iconv.h"
 #include "bench/bench_screens.h"
 #include "bench/ratio_reporter.h"
-#include "terminal/gathered_output.h"
+#include "support/string_platform.h"
+#include "terminal/console_core.h"
 
 namespace bench {
 namespace {
 
-using terminal::GatheredOutput;
+using terminal::ConsoleCore;
 using terminal::TerminalEncoding;
 
-constexpr double kGoalRatio = 3.0;
+constexpr double kGoalRatio = 2.0;      // drawing warm against one bare iconv() call
+constexpr double kColdGoalRatio = 2.5;  // a new adapter against a new iconv_open and one call
 
-// The adapter (reader, screen model, encoder, gathering) sending into a string.
-GatheredOutput Adapter(std::string& out) {
-  return GatheredOutput(
-      TerminalEncoding::kUtf8, [&out](std::string_view bytes) { out += bytes; });
-}
+// The adapter (reader, screen model, the escape-sequence side) sending into a string.
+class Adapter {
+ public:
+  explicit Adapter(std::string& out)
+      : core_(std::make_unique<testing_support::StringPlatform>(out), TerminalEncoding::kUtf8,
+              std::chrono::nanoseconds::zero()) {}
+  void Write(std::string_view bytes) { core_.Write(bytes); }
+  void Echo(std::uint8_t key) { core_.Echo(key); }
+  void Flush() { core_.Pause(); }  // no pace: only what is gathered is sent
+
+ private:
+  ConsoleCore core_;
+};
 
 // The real output path without a terminal: every write goes through the adapter.
 // What is gathered is sent once, at the key read that ends the screen (the pauses
 // of paced text, which send in the program, are a separate cost: write_count).
 class TranslatingConsole : public screen::Console {
  public:
-  TranslatingConsole(GatheredOutput& output, std::uint8_t key) : output_(output), key_(key) {}
+  TranslatingConsole(Adapter& output, std::uint8_t key) : output_(output), key_(key) {}
   void Write(std::string_view bytes) override { output_.Write(bytes); }
   void Echo(std::uint8_t key) override { output_.Echo(key); }
   std::uint8_t ReadKey() override {
@@ -44,7 +54,7 @@ class TranslatingConsole : public screen::Console {
   void Pause() override {}
 
  private:
-  GatheredOutput& output_;
+  Adapter& output_;
   std::uint8_t key_;
 };
 
@@ -80,7 +90,7 @@ void IconvFloorCold(benchmark::State& state, const BenchScreen& s) {
 void TranslateWarm(benchmark::State& state, const BenchScreen& s) {
   const std::string in = ScreenBytes(s);
   std::string out;
-  GatheredOutput output = Adapter(out);
+  Adapter output(out);
   for (auto _ : state) {
     out.clear();
     output.Write(in);
@@ -94,7 +104,7 @@ void TranslateCold(benchmark::State& state, const BenchScreen& s) {
   const std::string in = ScreenBytes(s);
   std::string out;
   for (auto _ : state) {
-    GatheredOutput output = Adapter(out);
+    Adapter output(out);
     out.clear();
     output.Write(in);
     output.Flush();
@@ -106,11 +116,12 @@ void TranslateCold(benchmark::State& state, const BenchScreen& s) {
 // The screen function itself writing piece by piece into the adapter.
 void DrawWarm(benchmark::State& state, const BenchScreen& s) {
   std::string out;
-  GatheredOutput output = Adapter(out);
+  Adapter output(out);
   TranslatingConsole con(output, s.leave_key);
   for (auto _ : state) {
     out.clear();
     s.draw(con);
+    output.Flush();  // a screen that ends without a key read is sent at the next one
     benchmark::DoNotOptimize(out.data());
   }
   SetByteCounters(state, ScreenBytes(s).size(), out.size());
@@ -166,7 +177,9 @@ std::string Ratio(double ns, double floor) {
 // Returns false when a screen misses the goal.
 bool PrintRatioTable(const RatioReporter& r) {
   bool met = true;
-  std::printf("\nPer screen, CPU ns per draw (ratio to the bare iconv floor; goal: draw_warm <= %.0fx):\n", kGoalRatio);
+  std::printf("\nPer screen, CPU ns per draw (ratio to the bare iconv floor; goals: draw_warm <= %.1fx, "
+              "translate_cold <= %.1fx the cold floor):\n",
+              kGoalRatio, kColdGoalRatio);
   std::printf("%-11s %6s %6s %7s %16s %16s %7s %10s %16s %s\n", "screen", "sjis_B", "out_B", "iconv", "translate_warm",
               "draw_warm", "screen", "iconv_cold", "translate_cold", "goal");
   for (const BenchScreen& s : BenchScreens()) {
@@ -174,9 +187,12 @@ bool PrintRatioTable(const RatioReporter& r) {
     const double draw = Ns(r, "draw_warm", s.name);
     const double cold_floor = Ns(r, "iconv_floor_cold", s.name);
     if (floor <= 0) continue;
+    const double cold = Ns(r, "translate_cold", s.name);
     const std::string key = std::string("iconv_floor/") + s.name;
-    const char* verdict = draw <= 0 ? "-" : draw / floor <= kGoalRatio ? "met" : "MISSED";
-    if (draw > 0 && draw / floor > kGoalRatio) met = false;
+    const bool warm_met = draw <= 0 || draw / floor <= kGoalRatio;
+    const bool cold_met = cold <= 0 || cold_floor <= 0 || cold / cold_floor <= kColdGoalRatio;
+    const char* verdict = draw <= 0 && cold <= 0 ? "-" : warm_met && cold_met ? "met" : "MISSED";
+    met = met && warm_met && cold_met;
     std::printf("%-11s %6.0f %6.0f %7.0f %16s %16s %7.0f %10.0f %16s %s\n", s.name, Counter(r, key, "sjis_bytes"),
                 Counter(r, std::string("translate_warm/") + s.name, "out_bytes"), floor,
                 Ratio(Ns(r, "translate_warm", s.name), floor).c_str(), Ratio(draw, floor).c_str(),

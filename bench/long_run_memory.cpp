@@ -15,8 +15,9 @@
 
 #include "app/screen_map.h"
 #include "content/content_tables.h"
+#include "support/string_platform.h"
+#include "terminal/console_core.h"
 #include "terminal/key_decoder.h"
-#include "terminal/gathered_output.h"
 
 namespace bench {
 namespace {
@@ -112,16 +113,16 @@ class DroppingConsole : public screen::Console {
 class AdapterConsole : public screen::Console {
  public:
   AdapterConsole()
-      : output_(
-            terminal::TerminalEncoding::kUtf8, [](std::string_view) {}),
+      : output_(std::make_unique<testing_support::StringPlatform>(written_), terminal::TerminalEncoding::kUtf8,
+                std::chrono::nanoseconds::zero()),
         decoder_(terminal::TerminalEncoding::kUtf8) {}
   void Write(std::string_view bytes) override {
     output_.Write(bytes);
-    output_.Flush();
+    Send();
   }
   void Echo(std::uint8_t key) override {
     output_.Echo(key);
-    output_.Flush();
+    Send();
   }
   std::uint8_t ReadKey() override {
     while (next_ == keys_.size()) {
@@ -135,7 +136,13 @@ class AdapterConsole : public screen::Console {
   void Pause() override {}
 
  private:
-  terminal::GatheredOutput output_;
+  void Send() {
+    output_.Pause();  // no pace: what is gathered is sent, then dropped
+    written_.clear();
+  }
+
+  std::string written_;
+  terminal::ConsoleCore output_;
   terminal::KeyDecoder decoder_;
   KeyStream bytes_;
   std::string keys_;

@@ -21,8 +21,9 @@
 #include "bench/bench_screens.h"
 #include "bench/pty_child.h"
 #include "content/content_tables.h"
-#include "terminal/gathered_output.h"
 #include "support/recording_console.h"
+#include "support/string_platform.h"
+#include "terminal/console_core.h"
 #include "terminal/pace_step.h"
 #include "terminal/posix/terminal_console.h"
 
@@ -42,7 +43,7 @@ constexpr int kPrefaceRuns = 5;
 constexpr milliseconds kTimeout{10'000};
 
 // The screens write each sequence and each text on its own.
-void ScreenWrites(terminal::GatheredOutput& output, std::string_view sjis) {
+void ScreenWrites(terminal::ConsoleCore& output, std::string_view sjis) {
   for (std::size_t at = 0; at < sjis.size();) {
     const std::size_t next = std::min(sjis.find('\x1b', at + 1), sjis.size());
     output.Write(sjis.substr(at, next - at));
@@ -56,13 +57,13 @@ void ScreenWrites(terminal::GatheredOutput& output, std::string_view sjis) {
 // still turns LF into CR LF on output.
 std::string OnTerminal(std::string_view sjis, std::string_view before = {}) {
   std::string utf8;
-  terminal::GatheredOutput output(
-      terminal::TerminalEncoding::kUtf8, [&utf8](std::string_view bytes) { utf8 += bytes; });
+  terminal::ConsoleCore output(std::make_unique<testing_support::StringPlatform>(utf8), terminal::TerminalEncoding::kUtf8,
+                               std::chrono::nanoseconds::zero());
   ScreenWrites(output, before);
-  output.Flush();
+  output.Pause();  // no pace: what is gathered is sent
   utf8.clear();
   ScreenWrites(output, sjis);
-  output.Flush();
+  output.Pause();
   std::string out;
   for (char c : utf8) {
     if (c == '\n') out += '\r';

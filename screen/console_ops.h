@@ -1,5 +1,7 @@
-// The console operations every screen is built from. This is the only place that
-// spells escape sequences of the screen stream.
+// The console operations every screen is built from: the only place the screens'
+// escape sequences are spelled (the two console control strings are in
+// app/console_sequences.h). The terminal layer spells its own: the size notice's
+// reset and clear (terminal/size_notice.cpp) and what it sends the terminal.
 #pragma once
 
 #include <cstdint>

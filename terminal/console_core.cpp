@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "terminal/gathered_output.h"
+
 namespace terminal {
 namespace {
 
@@ -12,30 +14,89 @@ constexpr std::chrono::milliseconds kCatchUpLimit{50};
 using Events = ConsolePlatform::Events;
 using InputWait = ConsolePlatform::InputWait;
 
+// The adapter's own screen (the size notice) into a model of its own, and to the
+// side as it comes.
+class OwnScreen : public TokenSink {
+ public:
+  OwnScreen(ScreenModel& own, OutputSide& side) : own_(own), side_(side) {}
+  void Take(const StreamToken& token) override { side_.Take(token, own_.Apply(token), own_); }
+
+ private:
+  ScreenModel& own_;
+  OutputSide& side_;
+};
+
 }  // namespace
 
 ConsoleCore::ConsoleCore(std::unique_ptr<ConsolePlatform> platform, TerminalEncoding encoding,
-                         std::chrono::nanoseconds pace_step)
-    : platform_(std::move(platform)),
-      pace_step_(pace_step),
-      output_(encoding,
-              [this](std::string_view bytes) {
-                ++writes_;
-                platform_->WriteAll(bytes);
-              }),
-      decoder_(encoding) {}
+                         std::chrono::nanoseconds pace_step, std::unique_ptr<OutputSide> side)
+    : platform_(std::move(platform)), pace_step_(pace_step), side_(std::move(side)), decoder_(encoding) {
+  if (side_) return;
+  side_ = std::make_unique<GatheredOutput>(
+      encoding,
+      [this](std::string_view bytes) {
+        ++writes_;
+        platform_->WriteAll(bytes);
+      },
+      [this](std::string_view bytes) { platform_->KeepExitBytes(bytes); });
+}
 
-// A painted clear covers the terminal's whole size, so the encoder learns it
-// before it encodes the first screen's clear, not at the first look after it.
+void ConsoleCore::SetSizeNoticeText(SizeNoticeText text) { std::copy(text.begin(), text.end(), notice_text_.begin()); }
+
+// A painted clear covers the terminal's whole size, so the side learns it before
+// it shows the first screen's clear, not at the first look after it.
 void ConsoleCore::Write(std::string_view bytes) {
   if (!size_taken_) {
     size_taken_ = true;
-    if (const std::optional<TerminalSize> size = platform_->Size()) output_.SetTerminalSize(*size);
+    if (const std::optional<TerminalSize> size = platform_->Size()) side_->SetTerminalSize(*size);
   }
-  output_.Write(bytes);
+  written_.Append(bytes);
 }
 
-void ConsoleCore::Echo(std::uint8_t key) { output_.Echo(key); }
+// The screens write a few bytes at a time: copied here without a call for each.
+void ConsoleCore::Written::Append(std::string_view bytes) {
+  if (size_ + bytes.size() > room_) {
+    constexpr std::size_t kScreenful = 4096;  // a whole screen's bytes, with room to spare
+    const std::size_t room = std::max({kScreenful, 2 * room_, size_ + bytes.size()});
+    std::unique_ptr<char[]> grown(new char[room]);  // no need to clear what is written over
+    std::copy(data_.get(), data_.get() + size_, grown.get());
+    data_ = std::move(grown);
+    room_ = room;
+  }
+  char* at = data_.get() + size_;
+  for (const char c : bytes) *at++ = c;
+  size_ += bytes.size();
+}
+
+void ConsoleCore::Echo(std::uint8_t key) {
+  ReadWritten();
+  reader_.ReadEcho(key, *this);
+  DrawStandIns();
+}
+
+// The screens' bytes since the last point a person could see them, read in one go
+// (the reader cuts them the same however they were written); the halves they
+// leave alone are shown by their stand-ins after them.
+void ConsoleCore::ReadWritten() {
+  if (written_.empty()) return;
+  reader_.Read(written_.view(), *this);
+  written_.clear();
+  DrawStandIns();
+}
+
+// While the size notice shows, the screens' stream is kept in the model only.
+void ConsoleCore::Take(const StreamToken& token) {
+  const TokenMeaning meaning = model_.Apply(token);
+  if (!notice_shown_) side_->Take(token, meaning, model_);
+}
+
+// Today's terminals blank a whole double-width character when either half is
+// written over; the old console kept the other half.
+void ConsoleCore::DrawStandIns() {
+  if (!model_.has_lone_halves()) return;
+  const std::vector<CellPos> lone = model_.TakeLoneHalves();
+  if (!lone.empty() && !notice_shown_) side_->StandIns(model_, lone);
+}
 
 std::uint8_t ConsoleCore::ReadKey() {
   Show();
@@ -101,7 +162,9 @@ void ConsoleCore::Finish(bool closing_note_shown) {
   } catch (const screen::InputClosed&) {
     // The size notice ended by the end of input: the way out starts below it.
   }
-  output_.Finish(closing_note_shown);
+  ReadWritten();
+  reader_.Finish(*this);
+  closing_ = closing_note_shown;
   Flush();
   platform_->GiveBack();
 }
@@ -111,20 +174,40 @@ void ConsoleCore::Show() {
   Flush();
 }
 
-// What is gathered goes out, and the platform keeps the exit bytes for the screen
-// as it now stands.
+// What is gathered goes out (while the notice shows the screen waits), the bell
+// with it, and the platform keeps the way out for the screen as it now stands.
 void ConsoleCore::Flush() {
-  output_.Flush();
-  const std::string& exit_bytes = output_.ExitBytes();
-  if (exit_bytes == exit_bytes_kept_) return;
-  platform_->KeepExitBytes(exit_bytes);
-  exit_bytes_kept_ = exit_bytes;
+  ReadWritten();
+  if (!notice_shown_) side_->Show(model_);
+  model_.BellSent();
+  KeepWayOut();
+}
+
+void ConsoleCore::KeepWayOut() {
+  const WayOut plan = PlanWayOut(model_, closing_, notice_shown_);
+  if (way_out_kept_ == plan) return;
+  side_->KeepWayOut(plan);
+  way_out_kept_ = plan;
+}
+
+// The notice, at once, in place of the screen; what was gathered is dropped with it.
+void ConsoleCore::ShowSizeNotice(TerminalSize now) {
+  side_->Drop();
+  ScreenModel own;
+  StreamReader own_reader;
+  OwnScreen sink(own, *side_);
+  own_reader.Read(SizeNoticeStream(notice_text_, now), sink);
+  own_reader.Finish(sink);
+  side_->ShowOwn(own);
+  notice_shown_ = true;
+  Flush();
 }
 
 // A stop gives the terminal back and takes it again on continue; a continue or a
 // resize shows the screen again in full, or the size notice while the terminal is
 // too small; an end request ends the program here, before anything is drawn again.
 void ConsoleCore::HandleEvents() {
+  ReadWritten();  // a repaint draws the model as the screens have written it
   Events events = platform_->TakeEvents();
   bool first_look = false;
   if (!size_checked_) {
@@ -148,7 +231,7 @@ void ConsoleCore::HandleEvents() {
     if (events.continued) platform_->TakeAgain();
     repaint = repaint || events.continued || (events.resized && !first_look);
     const std::optional<TerminalSize> size = platform_->Size();
-    if (size) output_.SetTerminalSize(*size);
+    if (size) side_->SetTerminalSize(*size);
     if (size && !LargeEnough(*size)) {
       events = WaitForRoom(*size);
       repaint = true;
@@ -157,7 +240,8 @@ void ConsoleCore::HandleEvents() {
     }
   }
   if (repaint) {
-    output_.Repaint();
+    notice_shown_ = false;
+    side_->Repaint(model_);
     Flush();
   }
 }
@@ -175,8 +259,8 @@ void ConsoleCore::Stop(Events& events) {
 // The notice until an event may have made the terminal large enough. Keys typed
 // while it shows are dropped: the user cannot see what they would answer.
 Events ConsoleCore::WaitForRoom(TerminalSize now) {
-  if (!output_.size_notice_shown()) KeepTypedAhead();
-  output_.ShowSizeNotice(now);
+  if (!notice_shown_) KeepTypedAhead();
+  ShowSizeNotice(now);
   for (;;) {
     if (input_ended_) throw screen::InputClosed();  // nobody is there to make the window larger
     input_.clear();

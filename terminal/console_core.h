@@ -1,6 +1,7 @@
-// The console every backend shares: the screens' stream is read once, followed by
-// the screen model, encoded for the terminal and gathered until a person could see
-// it (one write before every pause, every key read and the end); typed bytes go
+// The console every backend shares: the screens' stream is read once (StreamReader),
+// followed by the screen model, and shown by the one output side chosen at start
+// (escape sequences gathered for a terminal, or a console's cells) at the points a
+// person could see it (before every pause, every key read and the end); typed bytes go
 // through the KeyDecoder into a queue of keys; paced steps are timed against
 // deadlines. What happens to the terminal from outside is acted on at those same
 // points: a stop gives the terminal back, a continue or a resize draws the screen
@@ -10,23 +11,31 @@
 // the platform.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include "screen/console.h"
 #include "terminal/console_platform.h"
-#include "terminal/gathered_output.h"
 #include "terminal/key_decoder.h"
+#include "terminal/output_side.h"
+#include "terminal/screen_model.h"
+#include "terminal/size_notice.h"
+#include "terminal/stream_reader.h"
+#include "terminal/way_out.h"
 
 namespace terminal {
 
-class ConsoleCore : public screen::Console {
+class ConsoleCore : public screen::Console, private TokenSink {
  public:
+  // `side` shows the screen; without one, escape sequences in `encoding` go to the
+  // platform (GatheredOutput).
   ConsoleCore(std::unique_ptr<ConsolePlatform> platform, TerminalEncoding encoding,
-              std::chrono::nanoseconds pace_step);
+              std::chrono::nanoseconds pace_step, std::unique_ptr<OutputSide> side = nullptr);
 
   void Write(std::string_view bytes) override;
   void Echo(std::uint8_t key) override;
@@ -39,21 +48,24 @@ class ConsoleCore : public screen::Console {
   void Finish(bool closing_note_shown);
 
   // The notice's texts for a terminal too small for the screens (content tables).
-  void SetSizeNoticeText(SizeNoticeText text) { output_.SetSizeNoticeText(text); }
-  // A console that takes no escape sequences (GatheredOutput::DrawCellsInstead).
-  void DrawCellsInstead(GatheredOutput::CellsSink draw) { output_.DrawCellsInstead(std::move(draw)); }
+  void SetSizeNoticeText(SizeNoticeText text);
   // A terminal whose clears take its own default colours (TerminalEncoder::PaintClears).
-  void PaintClears(bool paint) { output_.PaintClears(paint); }
-  // What the screen holds, for a platform that also shows the screen as text.
-  const ScreenModel& screen_model() const { return output_.model(); }
+  void PaintClears(bool paint) { side_->PaintClears(paint); }
+  // What the screen holds as last shown, for a platform that also shows the screen as text.
+  const ScreenModel& screen_model() const { return model_; }
 
   // How many writes have reached the platform.
   std::size_t writes() const { return writes_; }
 
  private:
+  void Take(const StreamToken& token) override;
+  void ReadWritten();
+  void DrawStandIns();
   // Events acted on, then what is gathered is sent.
   void Show();
   void Flush();
+  void KeepWayOut();
+  void ShowSizeNotice(TerminalSize now);
   void HandleEvents();
   void Stop(ConsolePlatform::Events& events);
   bool EscapeRestCame();
@@ -63,17 +75,36 @@ class ConsoleCore : public screen::Console {
 
   std::unique_ptr<ConsolePlatform> platform_;
   std::chrono::nanoseconds pace_step_;
-  GatheredOutput output_;
+  // The screens' bytes not read yet.
+  class Written {
+   public:
+    void Append(std::string_view bytes);
+    std::string_view view() const { return {data_.get(), size_}; }
+    bool empty() const { return size_ == 0; }
+    void clear() { size_ = 0; }
+
+   private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t room_ = 0;
+  };
+  Written written_;
+  StreamReader reader_;
+  ScreenModel model_;
+  std::unique_ptr<OutputSide> side_;
+  std::array<std::string_view, kSizeNoticePieces> notice_text_{};
+  std::optional<WayOut> way_out_kept_;  // the plan the side has last handed to the platform
   KeyDecoder decoder_;
   std::string input_;
   std::string keys_;
-  std::string exit_bytes_kept_;
   std::size_t next_key_ = 0;
   std::size_t writes_ = 0;
   std::chrono::steady_clock::time_point next_step_{};  // when the current paced step ends
   bool size_checked_ = false;
   bool size_taken_ = false;  // by the encoder, before the first screen's clear
   bool input_ended_ = false;  // no key can come again
+  bool notice_shown_ = false;  // the size notice is on the screen: the screens' stream goes to the model only
+  bool closing_ = false;       // the closing note ended the program
 };
 
 }  // namespace terminal

@@ -58,7 +58,7 @@ class ConsolePlatform {
   virtual void EndHere() {}
 
   // The way out. KeepExitBytes holds the bytes that give the screen back
-  // (GatheredOutput::ExitBytes) whenever they change, so that every way out,
+  // (TerminalEncoder::ExitBytes) whenever they change, so that every way out,
   // a stop, an end request or a crash, sends the latest; GiveBack is the
   // program's own end: the exit bytes, then the terminal's own modes. Once given
   // back the terminal stays so until it is taken again.

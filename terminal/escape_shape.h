@@ -36,6 +36,12 @@ constexpr EscapeStep NextEscapeStep(std::string_view collected, std::uint8_t byt
 // stands there in full (cut off by the end of text, or no sequence after all).
 constexpr std::size_t CompleteSequenceLength(std::string_view text) {
   if (text.empty() || text[0] != '\x1b') return 0;
+  // The common shape at once: ESC [, parameters, a final byte.
+  if (text.size() >= 3 && text[1] == '[') {
+    std::size_t at = 2;
+    while (at < text.size() && at < kLongestSequence && text[at] >= 0x30 && text[at] <= 0x3F) ++at;
+    if (at < text.size() && at < kLongestSequence && text[at] >= 0x40 && text[at] <= 0x7E) return at + 1;
+  }
   for (std::size_t length = 1; length < text.size(); ++length) {
     switch (NextEscapeStep(text.substr(0, length), static_cast<std::uint8_t>(text[length]))) {
       case EscapeStep::kAbandon: return 0;

@@ -12,36 +12,54 @@ namespace {
 static_assert(std::is_trivially_copyable_v<ScreenModel::Cell>);
 
 constexpr std::uint16_t kBell = 7;
-// A program that wrote this many different selections is not one of the screens;
-// later ones are kept as no selection rather than let the table grow without end.
-constexpr std::size_t kMostSelections = 4096;
 
 // The numbers of a parameter list ("24;5" -> 24, 5); an empty or missing one is 0.
 int Parameter(std::string_view params, int index) {
+  const char* at = params.data();
+  const char* const end = at + params.size();
   for (int i = 0; i < index; ++i) {
-    const std::size_t semicolon = params.find(';');
-    if (semicolon == std::string_view::npos) return 0;
-    params.remove_prefix(semicolon + 1);
+    while (at != end && *at != ';') ++at;
+    if (at == end) return 0;
+    ++at;
   }
   int value = 0;
-  std::from_chars(params.data(), params.data() + params.size(), value);
+  std::from_chars(at, end, value);
   return value;
 }
 
 // A count or a position where 0 and nothing both mean 1.
 int AtLeastOne(std::string_view params, int index) { return std::max(1, Parameter(params, index)); }
 
+// Parameters are read only when they are plain numbers: "?7", "1:3" or "<5" mean
+// something else, which the old console did not know.
+bool Plain(std::string_view params) {
+  return std::all_of(params.begin(), params.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+}
+
+// One code of a selection, as the old console applies it; codes it had no use for
+// change nothing.
+void ApplyCode(Attributes& a, int code) {
+  if (code == 0) a = Attributes{};
+  if (code == 1) a.bold = true;
+  if (code == 4) a.underline = true;
+  if (code == 5) a.blink = true;
+  if (code == 7) a.reverse = true;
+  if (code >= 30 && code <= 37) a.foreground = static_cast<Colour>(code - 30 + 1);
+  if (code >= 40 && code <= 47) a.background = static_cast<Colour>(code - 40 + 1);
+}
+
 }  // namespace
 
-ScreenModel::ScreenModel() : selections_{"0"} {}
+ScreenModel::ScreenModel() = default;
 
-void ScreenModel::Apply(const StreamToken& token) {
+TokenMeaning ScreenModel::Apply(const StreamToken& token) {
   switch (token.kind) {
     case StreamToken::Kind::kText: PutText(token.codes); break;
     case StreamToken::Kind::kCharacter: Put(token.code, token.width()); break;
     case StreamToken::Kind::kControl: Control(token.code); break;
-    case StreamToken::Kind::kSequence: Sequence(token); break;
+    case StreamToken::Kind::kSequence: return Sequence(token);
   }
+  return TokenMeaning::kOther;
 }
 
 void ScreenModel::Control(std::uint16_t byte) {
@@ -54,11 +72,10 @@ void ScreenModel::Control(std::uint16_t byte) {
   }
 }
 
-void ScreenModel::Sequence(const StreamToken& token) {
-  if (!token.is_csi()) return;  // only control sequences move or change cells
+TokenMeaning ScreenModel::Sequence(const StreamToken& token) {
+  if (!token.is_csi()) return TokenMeaning::kOther;  // only control sequences move or change cells
   const char final_byte = token.final_byte();
   const std::string_view params = token.params();
-  const bool plain = params.find_first_not_of("0123456789;") == std::string_view::npos;
   switch (final_byte) {
     case 'H':
     case 'f':
@@ -72,17 +89,18 @@ void ScreenModel::Sequence(const StreamToken& token) {
     case 'G': col_ = std::min(AtLeastOne(params, 0), kCols); break;
     case 'd': row_ = std::min(AtLeastOne(params, 0), kRows); break;
     case 'J':
-      if (plain) EraseDisplay(params);
+      if (Plain(params)) return EraseDisplay(params);
       break;
     case 'K':
-      if (!plain) break;
+      if (!Plain(params)) break;
       if (Parameter(params, 0) == 0) Erase(row_, col_, kCols);
       if (Parameter(params, 0) == 1) Erase(row_, 1, col_);
       if (Parameter(params, 0) == 2) Erase(row_, 1, kCols);
       break;
     case 'm':
-      if (plain) Select(params);
-      break;
+      if (!Plain(params)) break;
+      Select(params);
+      return TokenMeaning::kSelection;
     case 'h':
     case 'l':
       if (params == "?7") autowrap_off_ = final_byte == 'l';
@@ -90,9 +108,12 @@ void ScreenModel::Sequence(const StreamToken& token) {
       break;
     default: break;
   }
+  return TokenMeaning::kOther;
 }
 
-void ScreenModel::EraseDisplay(std::string_view params) {
+// The whole clear homes the cursor, as on the old console (today's terminals leave
+// it: every output side homes it too).
+TokenMeaning ScreenModel::EraseDisplay(std::string_view params) {
   switch (Parameter(params, 0)) {
     case 2:
       // Rows below the lowest drawn one are empty already; an empty cell is all zeros.
@@ -100,8 +121,8 @@ void ScreenModel::EraseDisplay(std::string_view params) {
       lone_.clear();
       cleared_ = true;
       last_drawn_row_ = 0;
-      if (params == "2") row_ = col_ = 1;  // the terminal encoder homes the cursor after this clear
-      break;
+      row_ = col_ = 1;
+      return TokenMeaning::kWholeClear;
     case 0:
       Erase(row_, col_, kCols);
       for (int r = row_ + 1; r <= kRows; ++r) Erase(r, 1, kCols);
@@ -112,18 +133,18 @@ void ScreenModel::EraseDisplay(std::string_view params) {
       break;
     default: break;
   }
+  return TokenMeaning::kOther;
 }
 
+// The old console starts every selection afresh from its normal text; an empty
+// code is 0.
 void ScreenModel::Select(std::string_view params) {
-  if (params.empty()) params = "0";
-  const auto found = std::find(selections_.begin(), selections_.end(), params);
-  if (found != selections_.end()) {
-    selection_ = static_cast<std::uint16_t>(found - selections_.begin());
-  } else if (selections_.size() < kMostSelections) {
-    selection_ = static_cast<std::uint16_t>(selections_.size());
-    selections_.emplace_back(params);
-  } else {
-    selection_ = 0;
+  attributes_ = Attributes{};
+  for (;;) {
+    ApplyCode(attributes_, Parameter(params, 0));
+    const std::size_t semicolon = params.find(';');
+    if (semicolon == std::string_view::npos) return;
+    params.remove_prefix(semicolon + 1);
   }
 }
 
@@ -149,16 +170,43 @@ void ScreenModel::Put(std::uint16_t code, int width) {
   }
   last_drawn_row_ = std::max(last_drawn_row_, row_);
   if (width == 1) {
-    at[0] = {code, Part::kNarrow, selection_};
+    at[0] = {code, Part::kNarrow, attributes_};
   } else {
-    at[0] = {code, Part::kLeft, selection_};
-    at[1] = {code, Part::kRight, selection_};
+    at[0] = {code, Part::kLeft, attributes_};
+    at[1] = {code, Part::kRight, attributes_};
   }
   col_ = std::min(col_ + width, kCols);
 }
 
+// Put for each character of a run, on the one row the run is written on.
 void ScreenModel::PutText(std::span<const std::uint16_t> codes) {
-  for (const std::uint16_t code : codes) Put(code, StreamToken::WidthOf(code));
+  Cell* const line = &CellAt(row_, 1);
+  const auto whole_half = [](const Cell& cell) { return cell.part == Part::kLeft || cell.part == Part::kRight; };
+  // Kept in locals: the cells' byte-sized stores could otherwise be the members.
+  const Attributes attributes = attributes_;
+  int col = col_;
+  bool drawn = false;
+  for (const std::uint16_t code : codes) {
+    const int width = StreamToken::WidthOf(code);
+    if (col + width - 1 > kCols) continue;
+    Cell* at = line + (col - 1);
+    if (whole_half(at[0]) || (width == 2 && whole_half(at[1]))) {
+      col_ = col;
+      Put(code, width);  // a double-width character's half is written over
+      col = col_;
+      continue;
+    }
+    drawn = true;
+    if (width == 1) {
+      at[0] = {code, Part::kNarrow, attributes};
+    } else {
+      at[0] = {code, Part::kLeft, attributes};
+      at[1] = {code, Part::kRight, attributes};
+    }
+    col = std::min(col + width, kCols);
+  }
+  col_ = col;
+  if (drawn) last_drawn_row_ = std::max(last_drawn_row_, row_);
 }
 
 void ScreenModel::Erase(int row, int from, int to) {

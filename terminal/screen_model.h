@@ -1,9 +1,14 @@
 // What the old console's text screen holds at every moment, built from the tokens
 // of the screens' stream (StreamReader): each cell's character (or one half of a
-// double-width one) with the selection it was written in, the cursor, the selection
-// in force, the two modes the screens change and a bell not yet sent. The adapter
-// draws the whole screen again from it (after a stop, after a resize) and learns
-// from it which halves of double-width characters text has left uncovered.
+// double-width one) with the attributes it was written in, the cursor, the
+// attributes in force, the two modes the screens change and a bell not yet sent.
+// Every output side draws from it (the whole screen again after a stop or a
+// resize, a console's cells at every flush) and learns from it which halves of
+// double-width characters text has left uncovered.
+//
+// What a token means is decided here alone: the parameters of a sequence are
+// read only when they are plain digits, a selection's codes become attributes,
+// and the whole clear homes the cursor. Apply says which of these a token was.
 //
 // Pure: tokens in, state out.
 #pragma once
@@ -24,6 +29,28 @@ struct CellPos {
   bool operator==(const CellPos&) const = default;
 };
 
+// The eight colours of the old console, by their order in the selection codes
+// (30-37, 40-47); kNormal is its normal text, light grey on black.
+enum class Colour : std::uint8_t { kNormal, kBlack, kRed, kGreen, kYellow, kBlue, kMagenta, kCyan, kWhite };
+
+// A selection as the old console shows it. All zero is the normal text.
+struct Attributes {
+  Colour foreground = Colour::kNormal;
+  Colour background = Colour::kNormal;
+  bool bold : 1 = false;  // intensity (1)
+  bool underline : 1 = false;  // 4
+  bool blink : 1 = false;  // 5
+  bool reverse : 1 = false;  // 7
+  bool operator==(const Attributes&) const = default;
+};
+
+// What a token was, for an output side that does more than pass its bytes on.
+enum class TokenMeaning : std::uint8_t {
+  kOther,       // text, a control, or a sequence the model passes as it came
+  kSelection,   // an attribute selection: the attributes in force are the new ones
+  kWholeClear,  // every cell emptied and the cursor home, as the old console does
+};
+
 class ScreenModel {
  public:
   // The old console's whole text screen, 80 by 25; the screens use its rows 1 to 24
@@ -42,20 +69,18 @@ class ScreenModel {
   struct Cell {
     std::uint16_t code = 0;  // Shift_JIS: one byte, or lead << 8 | trail (both halves hold it); 0 when empty
     Part part = Part::kEmpty;
-    std::uint16_t selection = 0;  // see Selection()
+    Attributes attributes;
   };
 
   ScreenModel();
 
-  // One token of the screens' stream (or of a key's echo).
-  void Apply(const StreamToken& token);
+  // One token of the screens' stream (or of a key's echo), and what it was.
+  TokenMeaning Apply(const StreamToken& token);
 
   const Cell& At(int row, int col) const { return cells_[Index(row, col)]; }
   CellPos cursor() const { return {row_, col_}; }
-  // The selection in force (its index).
-  std::uint16_t selection() const { return selection_; }
-  // The parameters of a selection as the screens wrote them ("0" for none made yet).
-  const std::string& Selection(std::uint16_t index) const { return selections_[index]; }
+  // The attributes in force.
+  Attributes attributes() const { return attributes_; }
   bool autowrap_off() const { return autowrap_off_; }
   bool cursor_hidden() const { return cursor_hidden_; }
   // Whether the screen has been cleared: until then the terminal shows what others drew.
@@ -75,8 +100,8 @@ class ScreenModel {
   Cell& CellAt(int row, int col) { return cells_[Index(row, col)]; }
 
   void Control(std::uint16_t byte);
-  void Sequence(const StreamToken& token);
-  void EraseDisplay(std::string_view params);
+  TokenMeaning Sequence(const StreamToken& token);
+  TokenMeaning EraseDisplay(std::string_view params);
   void Select(std::string_view params);
   void PutText(std::span<const std::uint16_t> codes);
   void Put(std::uint16_t code, int width);
@@ -86,12 +111,11 @@ class ScreenModel {
   int FindLastDrawnRow() const;
 
   std::array<Cell, kRows * kCols> cells_{};
-  std::vector<std::string> selections_;  // every selection seen, by index
   std::vector<CellPos> lone_;
   int row_ = 1;
   int col_ = 1;
   int last_drawn_row_ = 0;
-  std::uint16_t selection_ = 0;
+  Attributes attributes_;
   bool autowrap_off_ = false;
   bool cursor_hidden_ = false;
   bool cleared_ = false;

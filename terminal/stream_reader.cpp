@@ -1,5 +1,7 @@
 #include "terminal/stream_reader.h"
 
+#include <array>
+
 #include "terminal/escape_shape.h"
 #include "terminal/shift_jis_bytes.h"
 
@@ -9,7 +11,21 @@ namespace {
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint16_t kNoCharacter = '?';
 
-bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
+constexpr bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
+
+// What a byte can be in a run of text: one character, the lead of a pair, or
+// neither (a control, ESC, a byte that is no character).
+enum RunClass : std::uint8_t { kEndsRun, kSingle, kLead };
+constexpr std::array<RunClass, 256> kRunClass = [] {
+  std::array<RunClass, 256> classes{};
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    classes[b] = IsPrintableAscii(static_cast<char>(b)) || IsHalfWidthKana(byte) ? kSingle
+                 : IsLeadByte(byte)                                               ? kLead
+                                                                                  : kEndsRun;
+  }
+  return classes;
+}();
 bool IsControl(std::uint8_t b) { return b < 0x20 || b == 0x7F; }
 bool PassesControl(std::uint8_t b) { return b == 7 || b == '\r' || b == '\n'; }
 
@@ -49,21 +65,28 @@ void StreamReader::Read(std::string_view bytes, TokenSink& sink) {
 }
 
 std::size_t StreamReader::ReadRun(std::string_view text, TokenSink& sink) {
-  run_.clear();
+  if (run_room_ < text.size()) {  // at most one code per byte
+    run_ = std::make_unique<std::uint16_t[]>(text.size());
+    run_room_ = text.size();
+  }
+  std::uint16_t* const first = run_.get();
+  std::uint16_t* code = first;
   std::size_t at = 0;
   while (at < text.size()) {
     const auto byte = static_cast<std::uint8_t>(text[at]);
-    if (IsPrintableAscii(text[at]) || IsHalfWidthKana(byte)) {
-      run_.push_back(byte);
+    const RunClass what = kRunClass[byte];
+    if (what == kSingle) {
+      *code++ = byte;
       ++at;
-    } else if (IsLeadByte(byte) && at + 1 < text.size() && IsTrailByte(static_cast<std::uint8_t>(text[at + 1]))) {
-      run_.push_back(static_cast<std::uint16_t>(byte << 8 | static_cast<std::uint8_t>(text[at + 1])));
+    } else if (what == kLead && at + 1 < text.size() && IsTrailByte(static_cast<std::uint8_t>(text[at + 1]))) {
+      *code++ = static_cast<std::uint16_t>(byte << 8 | static_cast<std::uint8_t>(text[at + 1]));
       at += 2;
     } else {
       break;
     }
   }
-  if (at != 0) sink.Take(StreamToken{StreamToken::Kind::kText, 0, text.substr(0, at), run_});
+  const std::span<const std::uint16_t> codes(first, static_cast<std::size_t>(code - first));
+  if (at != 0) sink.Take(StreamToken{StreamToken::Kind::kText, 0, text.substr(0, at), codes});
   return at;
 }
 
@@ -78,13 +101,13 @@ bool StreamReader::JoinHeldLead(std::uint8_t& held, std::uint8_t byte, TokenSink
 void StreamReader::DropHeldLead(TokenSink& sink) {
   if (lead_ == 0) return;
   lead_ = 0;
-  GiveCharacter(sink, kNoCharacter);  // the lead byte had no trail: it is no character
+  GiveCharacter(sink, kNoCharacter);  // its trail did not come before an echoed key or the end: "?"
 }
 
 void StreamReader::Ground(std::uint8_t byte, TokenSink& sink) {
   if (lead_ != 0) {
     if (JoinHeldLead(lead_, byte, sink)) return;
-    GiveCharacter(sink, kNoCharacter);  // the lead byte had no trail: it is no character
+    GiveCharacter(sink, kNoCharacter);  // no trail byte after the lead: "?", and this byte is read on its own
   }
   if (byte == kEsc) {
     escape_.assign(1, static_cast<char>(byte));

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -66,7 +67,8 @@ class StreamReader {
   bool JoinHeldLead(std::uint8_t& held, std::uint8_t byte, TokenSink& sink);
   void DropHeldLead(TokenSink& sink);
 
-  std::vector<std::uint16_t> run_;  // the codes of the run being given
+  std::unique_ptr<std::uint16_t[]> run_;  // the codes of the run being given
+  std::size_t run_room_ = 0;              // how many run_ holds
   std::string escape_;          // an escape sequence still being collected
   std::uint8_t lead_ = 0;       // a lead byte waiting for its trail byte
   std::uint8_t echo_lead_ = 0;  // the same for echoed keys

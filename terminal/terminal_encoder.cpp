@@ -1,10 +1,11 @@
 #include "terminal/terminal_encoder.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "screen/console.h"
 #include "terminal/char_width.h"
+#include "terminal/cp932_glyphs.h"
+#include "terminal/decimal.h"
 #include "terminal/utf8.h"
 
 namespace terminal {
@@ -31,10 +32,11 @@ constexpr FramePiece kFramePieces[] = {
 
 // The console's normal text: light grey (37) on black (40), after the reset.
 constexpr std::string_view kNormalText = "0;37;40";
-constexpr std::string_view kNormalSelection = "\x1b[0;37;40m";
+constexpr std::string_view kClear = "\x1b[2J";  // ED 2: erase display
+constexpr std::string_view kHome = "\x1b[H";
 
 constexpr std::string_view kNoCharacter = "?";  // a byte that is no character
-constexpr std::string_view kGetaUtf8 = "\xE3\x80\x93";  // 〓, the customary stand-in for a missing kanji
+constexpr std::uint16_t kGeta = 0x81AC;  // 〓, the customary stand-in for a missing kanji
 
 // The two-column slot for an ambiguous-width glyph: clear both columns, save the
 // cursor behind them (DECSC), step back, draw, and return behind the slot (DECRC).
@@ -55,17 +57,27 @@ const char* PlainJisName(TerminalEncoding encoding) {
   return "UTF-8";
 }
 
-void AppendNumber(std::string& out, int value) {
-  char digits[12];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-
 void MoveTo(std::string& out, int row, int col) {  // CUP
   out += "\x1b[";
   AppendNumber(out, row);
   out += ';';
   AppendNumber(out, col);
   out += 'H';
+}
+
+}  // namespace
+
+namespace {
+
+// The glyph for a code on a UTF-8 terminal, as GlyphFor makes it for the others:
+// the frame pieces as their full-width lines, "?" and "〓" for no character.
+[[gnu::always_inline]] inline Utf8Glyph Utf8GlyphFor(std::uint16_t code) {
+  for (const FramePiece& piece : kFramePieces) {
+    if (code == piece.code) return Cp932Utf8(piece.on_utf8);
+  }
+  const Utf8Glyph glyph = Cp932Utf8(code);
+  if (glyph.found()) return glyph;
+  return code > 0xFF ? Cp932Utf8(kGeta) : Cp932Utf8(static_cast<std::uint8_t>(kNoCharacter[0]));
 }
 
 }  // namespace
@@ -84,50 +96,62 @@ char StandInFor(std::uint16_t code) {
   return 0;
 }
 
-TerminalEncoder::TerminalEncoder(TerminalEncoding encoding)
-    : encoding_(encoding), to_terminal_(IconvName(encoding), "CP932") {}
+TerminalEncoder::TerminalEncoder(TerminalEncoding encoding) : encoding_(encoding) {}
 
-void TerminalEncoder::Encode(const StreamToken& token, std::string& out) {
+// One character in a legacy terminal encoding (a UTF-8 terminal's glyphs come
+// from the table, Utf8GlyphFor).
+bool TerminalEncoder::ToTerminal(std::string_view cp932, std::string& out) {
+  if (!to_terminal_) to_terminal_.emplace(IconvName(encoding_), "CP932");
+  return to_terminal_->Convert(cp932, out);
+}
+
+void TerminalEncoder::Encode(const StreamToken& token, TokenMeaning meaning, const ScreenModel& screen,
+                             std::string& out) {
   switch (token.kind) {
-    case StreamToken::Kind::kText: EncodeText(token, out); break;
-    case StreamToken::Kind::kCharacter: EncodeCharacter(token.code, out); break;
-    case StreamToken::Kind::kControl: out += static_cast<char>(token.code); break;
-    case StreamToken::Kind::kSequence: EncodeSequence(token, out); break;
+    case StreamToken::Kind::kText: EncodeText(token, out); return;
+    case StreamToken::Kind::kCharacter: EncodeCharacter(token.code, out); return;
+    case StreamToken::Kind::kControl: out += static_cast<char>(token.code); return;
+    case StreamToken::Kind::kSequence: break;
+  }
+  if (meaning == TokenMeaning::kSelection) {
+    EncodeSelection(screen.attributes(), out);
+  } else if (meaning == TokenMeaning::kWholeClear) {
+    EncodeClear(out);
+  } else {
+    out += token.bytes;
   }
 }
 
 void TerminalEncoder::EncodeText(const StreamToken& token, std::string& out) {
-  LookUpTogether(token.codes);
-  for (const std::uint16_t code : token.codes) EncodeCharacter(code, out);
-}
-
-// The glyphs of a run's characters not seen before, in one conversion: a screen's
-// first draw then costs about one conversion of its text, not one per character.
-// On a UTF-8 terminal each character becomes one code point, which splits the
-// result; a run with a character that has no form is looked up one by one.
-void TerminalEncoder::LookUpTogether(std::span<const std::uint16_t> codes) {
-  if (encoding_ != TerminalEncoding::kUtf8 || codes.size() < 2) return;
-  batch_codes_.clear();
-  batch_bytes_.clear();
-  for (const std::uint16_t code : codes) {
-    if (code < 0x80 || StandInFor(code) != 0 || CachedGlyph(code).length != 0) continue;
-    if (code > 0xFF) batch_bytes_ += static_cast<char>(code >> 8);
-    batch_bytes_ += static_cast<char>(code & 0xFF);
-    batch_codes_.push_back(code);
+  constexpr std::size_t kShortRun = 8;  // making room costs more than adding these one by one
+  if (encoding_ != TerminalEncoding::kUtf8 || token.codes.size() < kShortRun) {
+    for (const std::uint16_t code : token.codes) EncodeCharacter(code, out);
+    return;
   }
-  if (batch_codes_.size() < 2 || !to_terminal_.Convert(batch_bytes_, scratch_)) return;
-  std::size_t at = 0;
-  for (const std::uint16_t code : batch_codes_) {
-    const std::size_t length = Utf8SequenceLength(static_cast<std::uint8_t>(scratch_[at]));
-    if (length == 0 || at + length > scratch_.size()) return;  // not one code point each: leave the rest
-    Glyph& glyph = CachedGlyph(code);
-    if (glyph.length == 0) Fill(glyph, code, std::string_view(scratch_).substr(at, length));
-    at += length;
+  // The most one character takes, in its slot; the room for the whole run is made
+  // once, and what is left over given back at the end.
+  constexpr std::size_t kMost = kSlotOpen.size() + 3 + kSlotClose.size();
+  const std::size_t start = out.size();
+  out.resize(start + token.codes.size() * kMost);
+  char* at = out.data() + start;
+  for (const std::uint16_t code : token.codes) {
+    if (code < 0x80) {
+      *at++ = static_cast<char>(code);
+      continue;
+    }
+    Utf8Glyph glyph = Cp932Utf8(code);
+    if (!glyph.found()) glyph = Utf8GlyphFor(code);
+    const bool ambiguous = code > 0xFF && !glyph.wide();
+    if (ambiguous) at = std::copy(kSlotOpen.begin(), kSlotOpen.end(), at);
+    at = glyph.CopyTo(at);
+    if (ambiguous) at = std::copy(kSlotClose.begin(), kSlotClose.end(), at);
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 TerminalEncoder::Glyph& TerminalEncoder::CachedGlyph(std::uint16_t code) {
-  std::unique_ptr<GlyphPage>& page = glyph_pages_[code >> 8];
+  if (!glyph_pages_) glyph_pages_ = std::make_unique<std::array<std::unique_ptr<GlyphPage>, 256>>();
+  std::unique_ptr<GlyphPage>& page = (*glyph_pages_)[code >> 8];
   if (!page) page = std::make_unique<GlyphPage>();
   return (*page)[code & 0xFF];
 }
@@ -138,69 +162,53 @@ void TerminalEncoder::Fill(Glyph& glyph, std::uint16_t code, std::string_view by
   if (code > 0xFF) glyph.ambiguous = !IsWideOnEveryTerminal(glyph.view());
 }
 
-void TerminalEncoder::EncodeSequence(const StreamToken& token, std::string& out) {
-  const std::string_view seq = token.bytes;
-  const std::string_view params = token.params();
-  if (token.is_csi() && token.final_byte() == 'm' &&
-      params.find_first_not_of("0123456789;") == std::string_view::npos) {
-    EncodeSelection(params, out);
-  } else if (token.is_csi() && token.final_byte() == 'J' && params == "2") {
-    EncodeClear(seq, out);
-  } else {
-    out += seq;
-  }
-}
-
 // Select graphic rendition. The console resets before applying a selection and
 // shows its normal text light on black, whatever the terminal's own colours are:
-// every reset in the selection (the one put in front included) brings the black
-// background and the light foreground with it, and the selected codes follow.
-void TerminalEncoder::EncodeSelection(std::string_view params, std::string& out) {
-  if (!selection_.empty() && params == selection_params_) {  // the screens repeat their selections
+// the reset brings the black background and the light foreground with it, and
+// the selected attributes follow.
+void TerminalEncoder::EncodeSelection(Attributes a, std::string& out) {
+  if (!selection_.empty() && a == selection_attributes_) {  // the screens repeat their selections
     out += selection_;
     return;
   }
-  selection_params_.assign(params);
+  selection_attributes_ = a;
   selection_.assign("\x1b[");
   selection_ += kNormalText;
-  background_selected_ = false;
-  for (std::size_t at = 0; at <= params.size();) {
-    const std::size_t end = std::min(params.find(';', at), params.size());
-    const std::string_view code = params.substr(at, end - at);
-    if (code.find_first_not_of('0') == std::string_view::npos) {
-      if (at != 0) {
-        selection_ += ';';
-        selection_ += kNormalText;
-      }
-      background_selected_ = false;
-    } else {
-      selection_ += ';';
-      selection_ += code;
-      int number = 0;
-      std::from_chars(code.data(), code.data() + code.size(), number);
-      background_selected_ = background_selected_ || (number >= 41 && number <= 47) || (number >= 100 && number <= 107);
-    }
-    at = end + 1;
+  if (a.bold) selection_ += ";1";
+  if (a.underline) selection_ += ";4";
+  if (a.blink) selection_ += ";5";
+  if (a.reverse) selection_ += ";7";
+  if (a.foreground != Colour::kNormal) {
+    selection_ += ";3";
+    AppendNumber(selection_, static_cast<int>(a.foreground) - 1);
+  }
+  if (a.background != Colour::kNormal) {
+    selection_ += ";4";
+    AppendNumber(selection_, static_cast<int>(a.background) - 1);
   }
   selection_ += 'm';
+  background_selected_ = a.background != Colour::kNormal && a.background != Colour::kBlack;
   out += selection_;
 }
 
 // Erase display, homed as the console does. A terminal clears in the background in
 // force: make sure that is the black one, then give the selection back.
-void TerminalEncoder::EncodeClear(std::string_view seq, std::string& out) {
+void TerminalEncoder::EncodeClear(std::string& out) {
   const bool keep_selection = background_selected_;
   if (selection_.empty() || background_selected_) {
     out += "\x1b[";
     out += kNormalText;
     out += 'm';
   }
-  out += seq;
-  out += "\x1b[H";
-  if (selection_.empty()) selection_.assign("\x1b[").append(kNormalText).append("m");
+  out += kClear;
+  out += kHome;
+  if (selection_.empty()) {
+    selection_.assign("\x1b[").append(kNormalText).append("m");
+    selection_attributes_ = Attributes{};
+  }
   if (paint_clears_) {
     PaintBlack(out);
-    if (selection_ != kNormalSelection) out += selection_;
+    if (selection_attributes_ != Attributes{}) out += selection_;
   } else if (keep_selection) {
     out += selection_;
   }
@@ -218,7 +226,7 @@ void TerminalEncoder::PaintBlack(std::string& out) const {
     MoveTo(out, row, 1);
     out.append(static_cast<std::size_t>(cols), ' ');
   }
-  out += "\x1b[H";
+  out += kHome;
 }
 
 void TerminalEncoder::EncodeCharacter(std::uint16_t code, std::string& out) {
@@ -226,8 +234,19 @@ void TerminalEncoder::EncodeCharacter(std::uint16_t code, std::string& out) {
     out += static_cast<char>(code);
     return;
   }
-  const GlyphPage* page = glyph_pages_[code >> 8].get();
-  const Glyph& glyph = page != nullptr && (*page)[code & 0xFF].length != 0 ? (*page)[code & 0xFF] : GlyphFor(code);
+  if (encoding_ == TerminalEncoding::kUtf8) {
+    const Utf8Glyph glyph = Utf8GlyphFor(code);
+    const bool ambiguous = code > 0xFF && !glyph.wide();
+    if (ambiguous) out += kSlotOpen;
+    glyph.AppendTo(out);
+    if (ambiguous) out += kSlotClose;
+    return;
+  }
+  const GlyphPage* page = glyph_pages_ ? (*glyph_pages_)[code >> 8].get() : nullptr;
+  Append(page != nullptr && (*page)[code & 0xFF].length != 0 ? (*page)[code & 0xFF] : GlyphFor(code), out);
+}
+
+void TerminalEncoder::Append(const Glyph& glyph, std::string& out) {
   if (glyph.ambiguous) {
     out += kSlotOpen;
     out += glyph.view();
@@ -247,13 +266,11 @@ const TerminalEncoder::Glyph& TerminalEncoder::GlyphFor(std::uint16_t code) {
   const char sjis[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
   const std::string_view in = pair ? std::string_view(sjis, 2) : std::string_view(sjis + 1, 1);
   std::string_view bytes;
-  if (to_terminal_.Convert(in, scratch_) && !scratch_.empty() && scratch_.size() <= glyph.bytes.size()) {
+  if (ToTerminal(in, scratch_) && !scratch_.empty() && scratch_.size() <= glyph.bytes.size()) {
     bytes = scratch_;
   } else if (!pair) {
     bytes = kNoCharacter;
-  } else if (encoding_ == TerminalEncoding::kUtf8) {
-    bytes = kGetaUtf8;
-  } else if (to_terminal_.Convert("\x81\xac", scratch_) && scratch_.size() <= glyph.bytes.size()) {
+  } else if (ToTerminal("\x81\xac", scratch_) && scratch_.size() <= glyph.bytes.size()) {
     bytes = scratch_;  // 〓 in the terminal's own encoding
   } else {
     bytes = "??";
@@ -262,13 +279,12 @@ const TerminalEncoder::Glyph& TerminalEncoder::GlyphFor(std::uint16_t code) {
   return glyph;
 }
 
-// A double-byte character's width on a UTF-8 terminal is that of its Unicode form.
-// A native Shift_JIS or EUC-JP terminal gives it two columns, but the usual way to
+// A double-byte character's width on a UTF-8 terminal is that of its Unicode form
+// (the table has it). A native Shift_JIS or EUC-JP terminal gives it two columns, but the usual way to
 // run one is a bridge (luit) in front of a UTF-8 terminal, which decodes plain
 // JIS X 0208 (81 7C is U+2212 MINUS SIGN there) and passes codes beyond it (NEC and
 // IBM extensions) as something of any width: wide there means wide in both forms.
 bool TerminalEncoder::IsWideOnEveryTerminal(std::string_view sent) {
-  if (encoding_ == TerminalEncoding::kUtf8) return IsWideEverywhere(DecodeUtf8(sent).code_point);
   if (!native_to_unicode_) {
     native_to_unicode_.emplace("UTF-8", IconvName(encoding_));
     plain_to_unicode_.emplace("UTF-8", PlainJisName(encoding_));
@@ -277,12 +293,8 @@ bool TerminalEncoder::IsWideOnEveryTerminal(std::string_view sent) {
          plain_to_unicode_->Convert(sent, scratch_) && IsWideEverywhere(DecodeUtf8(scratch_).code_point);
 }
 
-void TerminalEncoder::SelectCell(const ScreenModel& model, std::uint16_t selection, std::string& out) {
-  EncodeSelection(model.Selection(selection), out);
-}
-
 void TerminalEncoder::ReturnToCursor(const ScreenModel& model, std::string& out) {
-  SelectCell(model, model.selection(), out);
+  EncodeSelection(model.attributes(), out);
   MoveTo(out, model.cursor().row, model.cursor().col);
 }
 
@@ -296,11 +308,11 @@ void TerminalEncoder::EncodeCell(const ScreenModel::Cell& cell, std::string& out
 }
 
 void TerminalEncoder::EncodeScreen(const ScreenModel& model, std::string& out) {
-  EncodeSelection("0", out);
-  EncodeClear("\x1b[2J", out);
+  EncodeSelection(Attributes{}, out);
+  EncodeClear(out);
   if (model.autowrap_off()) out += "\x1b[?7l";
   if (model.cursor_hidden()) out += "\x1b[?25l";
-  std::uint16_t in_force = 0;
+  Attributes in_force;
   for (int row = 1; row <= ScreenModel::kRows; ++row) {
     // The written cells in runs between the cells nothing was written to; a right
     // half was drawn with its left.
@@ -313,9 +325,9 @@ void TerminalEncoder::EncodeScreen(const ScreenModel& model, std::string& out) {
       }
       if (!in_run) MoveTo(out, row, col);
       in_run = true;
-      if (cell.selection != in_force) {
-        SelectCell(model, cell.selection, out);
-        in_force = cell.selection;
+      if (cell.attributes != in_force) {
+        EncodeSelection(cell.attributes, out);
+        in_force = cell.attributes;
       }
       EncodeCell(cell, out);
     }
@@ -330,7 +342,7 @@ void TerminalEncoder::EncodeStandIns(const ScreenModel& model, std::span<const C
     const ScreenModel::Cell& cell = model.At(p.row, p.col);
     const char stand_in = StandInFor(cell.code);
     if (stand_in == 0) continue;
-    SelectCell(model, cell.selection, out);
+    EncodeSelection(cell.attributes, out);
     MoveTo(out, p.row, p.col);
     out += stand_in;
     drawn = true;
@@ -338,11 +350,26 @@ void TerminalEncoder::EncodeStandIns(const ScreenModel& model, std::span<const C
   if (drawn) ReturnToCursor(model, out);
 }
 
-std::string TerminalEncoder::RestoreModes(const ScreenModel& model) {
+std::string TerminalEncoder::RestoreModes(const WayOut& plan) {
   std::string restore;
-  if (model.autowrap_off()) restore += "\x1b[?7h";
-  if (model.cursor_hidden()) restore += "\x1b[?25h";
+  if (plan.autowrap_on) restore += "\x1b[?7h";
+  if (plan.cursor_shown) restore += "\x1b[?25h";
   return restore;
+}
+
+std::string TerminalEncoder::ExitBytes(const WayOut& plan) {
+  std::string leave;
+  if (plan.cursor == WayOut::Cursor::kTop) {
+    leave += kHome;  // nothing drawn: start at the top
+  } else if (plan.cursor == WayOut::Cursor::kBelowRow) {
+    leave += "\x1b[";
+    AppendNumber(leave, plan.row);
+    leave += ";1H\r\n";  // the line below, scrolling if that was the last line
+  }
+  leave += RestoreModes(plan);
+  leave += "\x1b[0m";  // the terminal's own colours
+  if (plan.drawn_on) leave += "\x1b[J";  // for the rest of the screen, below the cursor, too
+  return leave;
 }
 
 }  // namespace terminal

@@ -1,20 +1,27 @@
-// The edge of the adapter: the terminal's bytes, made from the tokens of the
-// screens' stream as they come and from the screen model's cells for a repaint or
-// a stand-in. Pure: tokens and cells in, bytes out, no I/O.
+// The edge of the adapter for terminals that take escape sequences: the terminal's
+// bytes, made from the tokens of the screens' stream as the screen model has just
+// taken them, and from the model's cells for a repaint or a stand-in. What a token
+// means (a selection, the whole clear) the model has decided; attributes are read
+// from the model, never from a sequence's parameters.
+// Pure: tokens and cells in, bytes out, no I/O.
 //
-// - Text is converted from CP932 to the terminal's encoding. Bytes with no
-//   character in it are shown as "?" (single byte) or "〓" (pair), never raw.
+// - Text is converted from CP932 to the terminal's encoding: for UTF-8 from a table
+//   of glibc's conversion made at build time (cp932_glyphs.h), for the others by
+//   iconv, each glyph once. Bytes with no character in it are shown as "?" (single
+//   byte) or "〓" (pair), never raw.
 // - The frame pieces 86 A2 / 86 A4, which no code page has, become full-width
 //   "－" / "｜" ("ー" / "｜" in the legacy encodings): two columns on every terminal.
 // - A double-byte character that terminals disagree on (East Asian Ambiguous:
 //   ☆ ○ ※ → ...; in the legacy encodings also what a bridge such as luit decodes
 //   to something narrow) is drawn into a cleared two-column slot and the cursor is
 //   put back behind the slot, so the layout is the same narrow or wide.
-// - ESC [2J is followed by ESC [H: the screens expect the cursor home after a clear.
-//   It clears in black: a selection with a background is set aside for it.
-// - Every attribute selection gets a reset in front, so it replaces the one before
-//   it instead of adding to it, and each reset is the console's normal text, light
-//   grey on black (ESC [0;37;40;...m): the screens look the same in a light theme.
+// - The whole clear is ESC [2J followed by ESC [H: the screens expect the cursor
+//   home after it. It clears in black: a selection with a background is set aside
+//   for it.
+// - Every attribute selection is sent whole from a reset, so it replaces the one
+//   before it instead of adding to it, and the reset is the console's normal text,
+//   light grey on black (ESC [0;37;40;...m): the screens look the same in a light
+//   theme. The attributes follow in one order: 1 4 5 7, the foreground, the background.
 #pragma once
 
 #include <array>
@@ -31,6 +38,7 @@
 #include "terminal/stream_reader.h"
 #include "terminal/terminal_encoding.h"
 #include "terminal/terminal_size.h"
+#include "terminal/way_out.h"
 
 namespace terminal {
 
@@ -45,8 +53,8 @@ class TerminalEncoder {
  public:
   explicit TerminalEncoder(TerminalEncoding encoding);
 
-  // One token of the stream, as it comes.
-  void Encode(const StreamToken& token, std::string& out);
+  // One token of the stream, as it comes, just taken by `screen` with this meaning.
+  void Encode(const StreamToken& token, TokenMeaning meaning, const ScreenModel& screen, std::string& out);
   // The whole screen afresh from the model: cleared, the modes the screens changed,
   // every written cell in its selection, then the cursor, the selection in force
   // and a bell not yet sent.
@@ -62,9 +70,12 @@ class TerminalEncoder {
   void PaintClears(bool paint) { paint_clears_ = paint; }
   void SetTerminalSize(TerminalSize size) { size_ = size; }
 
-  // Bytes that undo the terminal modes the screens have changed (autowrap, cursor
-  // visibility), for every way out; empty when nothing is left changed.
-  static std::string RestoreModes(const ScreenModel& model);
+  // The way out in escape sequences: the cursor as planned, the modes undone, the
+  // terminal's own colours (also for the rest of the screen below, once drawn on).
+  static std::string ExitBytes(const WayOut& plan);
+  // Its part that undoes the terminal modes the screens have changed (autowrap,
+  // cursor visibility); empty when nothing is left changed.
+  static std::string RestoreModes(const WayOut& plan);
 
  private:
   struct Glyph {
@@ -73,36 +84,36 @@ class TerminalEncoder {
     bool ambiguous = false;     // may be drawn one column wide: needs the two-column slot
     std::string_view view() const { return {bytes.data(), length}; }
   };
-  // Glyphs by Shift_JIS code, one page per lead byte, filled on first use.
+  // A legacy terminal's glyphs by Shift_JIS code, one page per lead byte, filled
+  // on first use.
   using GlyphPage = std::array<Glyph, 256>;
 
   void EncodeText(const StreamToken& token, std::string& out);
-  void EncodeSequence(const StreamToken& token, std::string& out);
-  void EncodeSelection(std::string_view params, std::string& out);
-  void EncodeClear(std::string_view seq, std::string& out);
+  void EncodeSelection(Attributes attributes, std::string& out);
+  void EncodeClear(std::string& out);
   void PaintBlack(std::string& out) const;
   void EncodeCharacter(std::uint16_t code, std::string& out);
+  void Append(const Glyph& glyph, std::string& out);
+  bool ToTerminal(std::string_view cp932, std::string& out);
   void EncodeCell(const ScreenModel::Cell& cell, std::string& out);
-  void SelectCell(const ScreenModel& model, std::uint16_t selection, std::string& out);
   void ReturnToCursor(const ScreenModel& model, std::string& out);
-  void LookUpTogether(std::span<const std::uint16_t> codes);
   Glyph& CachedGlyph(std::uint16_t code);
   void Fill(Glyph& glyph, std::uint16_t code, std::string_view bytes);
   const Glyph& GlyphFor(std::uint16_t code);
   bool IsWideOnEveryTerminal(std::string_view sent);
 
   TerminalEncoding encoding_;
-  CharsetConverter to_terminal_;
+  // Opened on first use: a UTF-8 terminal's glyphs come from the table.
+  std::optional<CharsetConverter> to_terminal_;
   // The terminal's bytes as its own encoding reads them and as plain JIS X 0208
   // reads them: only the legacy encodings need them, opened on first use.
   std::optional<CharsetConverter> native_to_unicode_;
   std::optional<CharsetConverter> plain_to_unicode_;
-  std::array<std::unique_ptr<GlyphPage>, 256> glyph_pages_;
+  // Made on first use: a UTF-8 terminal never needs them.
+  std::unique_ptr<std::array<std::unique_ptr<GlyphPage>, 256>> glyph_pages_;
   std::string scratch_;
-  std::string batch_bytes_;                 // LookUpTogether's run in Shift_JIS
-  std::vector<std::uint16_t> batch_codes_;  // ... and its characters
   std::string selection_;             // the last selection sent; empty before the first
-  std::string selection_params_;      // the screens' codes it was made from
+  Attributes selection_attributes_;   // what it selects
   bool background_selected_ = false;  // it has a background other than the black one
   bool paint_clears_ = false;
   TerminalSize size_{ScreenModel::kRows, ScreenModel::kCols};

@@ -1,14 +1,17 @@
-// The shared console core's paced steps: timed against deadlines, catching up
-// after a short stall, starting afresh after a long one.
+// The shared console core: what it asks of its output side and when, and its paced
+// steps, timed against deadlines, catching up after a short stall, starting afresh
+// after a long one.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "content/content_tables.h"
 #include "screen/console.h"
 #include "terminal/console_core.h"
 
@@ -38,6 +41,72 @@ class SleepingPlatform : public ConsolePlatform {
   int stalled_step_;
   milliseconds stall_;
 };
+
+// An output side that notes what the core asks of it.
+class RecordingSide : public OutputSide {
+ public:
+  explicit RecordingSide(std::vector<std::string>& log) : log_(log) {}
+  void Take(const StreamToken& token, TokenMeaning meaning, const ScreenModel&) override {
+    log_.push_back(meaning == TokenMeaning::kWholeClear ? "clear" : token.kind == StreamToken::Kind::kText ? "text" : "token");
+  }
+  void StandIns(const ScreenModel&, std::span<const CellPos>) override { log_.push_back("stand-ins"); }
+  void Show(const ScreenModel& screen) override {
+    log_.push_back("show " + std::to_string(screen.At(1, 1).code) + (screen.bell_pending() ? " bell" : ""));
+  }
+  void Repaint(const ScreenModel&) override { log_.push_back("repaint"); }
+  void Drop() override { log_.push_back("drop"); }
+  void ShowOwn(const ScreenModel& own) override { log_.push_back("own " + std::to_string(own.At(1, 1).code)); }
+  void KeepWayOut(const WayOut& plan) override {
+    log_.push_back("way out " + std::to_string(static_cast<int>(plan.cursor)) + " " + std::to_string(plan.row));
+  }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+// No keys; the size it is told, reported as a resize when it changes.
+class SizedPlatform : public ConsolePlatform {
+ public:
+  explicit SizedPlatform(TerminalSize& size) : size_(size) {}
+  void WriteAll(std::string_view) override {}
+  bool ReadInput(std::string&) override { return false; }
+  InputWait WaitForInput(std::chrono::nanoseconds) override { return InputWait::kNone; }
+  void SleepUntil(Clock::time_point) override {}
+  Events TakeEvents() override { return {.resized = std::exchange(reported_, size_) != size_}; }
+  std::optional<TerminalSize> Size() override { return size_; }
+
+ private:
+  TerminalSize& size_;
+  TerminalSize reported_ = size_;
+};
+
+TEST(ConsoleCoreSide, ShowsAtEachPointTheNoticeAsAScreenOfItsOwnAndTheWayOutAsPlanned) {
+  std::vector<std::string> log;
+  TerminalSize size{25, 80};
+  ConsoleCore core(std::make_unique<SizedPlatform>(size), TerminalEncoding::kUtf8, milliseconds{0},
+                   std::make_unique<RecordingSide>(log));
+  core.SetSizeNoticeText(content::size_notice);
+  core.Write("\x1b[2J");
+  core.Write("\x92\x5f\a");  // 胆, the bell
+  EXPECT_TRUE(log.empty()) << "nothing before a point a person could see it";
+  core.Pause();
+  core.Pause();
+  size = {20, 60};
+  core.Write("\x1b[22;5Hx");
+  EXPECT_THROW(core.Pause(), screen::InputClosed);  // nobody there to make it larger
+  core.Finish(false);
+  const std::vector<std::string> want = {
+      "clear", "text", "token", "show 37471 bell",  // the screens' tokens, then the show with the bell
+      "way out 2 1",                                // below row 1
+      "show 37471",                                 // nothing new: the side decides there is nothing to do
+      "token", "text",                              // taken before the events are looked at
+      "drop", "token", "clear",                     // the notice's own stream: its selection and clear,
+      "text", "token", "token", "text", "token", "token", "text", "token", "token", "text",  // four lines
+      "own 35302",                                  // 画 at the top left
+      "way out 2 4",                                // below the notice
+  };
+  EXPECT_EQ(log, want);
+}
 
 struct StallCase {
   const char* name;

@@ -18,7 +18,7 @@
 
 #include "app/screen_map.h"
 #include "content/content_tables.h"
-#include "support/screen_model.h"
+#include "support/old_console_screen.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SORAMINE_ASAN 1
@@ -98,7 +98,7 @@ int ShownItemNumber(std::string_view screen) {
 // The score as the result screen shows it: the label at row 3, column 10, the
 // number right behind it.
 std::optional<int> ShownScore(std::string_view screen) {
-  testing_support::ScreenModel model;
+  testing_support::OldConsoleScreen model;
   model.Feed(screen);
   const std::string_view label = content::result_score_label[0];
   if (model.Text(3, 10, static_cast<int>(label.size())) != label) return std::nullopt;

@@ -14,7 +14,7 @@
 #include "quiz/scoring.h"
 #include "quiz/verdict.h"
 #include "support/recording_console.h"
-#include "support/screen_model.h"
+#include "support/old_console_screen.h"
 
 namespace quiz {
 namespace {
@@ -22,7 +22,7 @@ namespace {
 using screen::ScreenId;
 using screen::Session;
 using screen::RecordingConsole;
-using testing_support::ScreenModel;
+using testing_support::OldConsoleScreen;
 
 // Keys for a whole run: the first answer, then Enter and the answer for items 2..20.
 std::string Answers(const std::string& twenty) {
@@ -80,7 +80,7 @@ TEST(QuizRun, AnswerPromptFollowsTheItemAndTheEchoLandsAtColumn69) {
   RecordingConsole con("0");
   Session session{con, 0};
   EXPECT_THROW(QuizRun(session), screen::InputClosed);
-  ScreenModel model;
+  OldConsoleScreen model;
   const std::string& out = con.output();
   model.Feed(out.substr(0, out.find(kNextPrompt) - 5));  // item 1's screen, up to item 2's bell
   EXPECT_EQ(model.Text(16, 25, 25), std::string(content::quiz_answer_prompt[0]));
@@ -130,11 +130,11 @@ TEST(QuizRun, RejectedAnswerRingsThenTheItemStartsOverFromItsPrompt) {
 
 // --- the result screen ----------------------------------------------------------------------
 
-ScreenModel ResultScreen(int score, RecordingConsole& con) {
+OldConsoleScreen ResultScreen(int score, RecordingConsole& con) {
   Session session{con, 20 + score};
   EXPECT_EQ(ScoreVerdict(session), ScreenId::kResultPrompt);
   EXPECT_EQ(session.running_score, 20 + score);
-  ScreenModel model;
+  OldConsoleScreen model;
   model.Feed(con.output());
   return model;
 }
@@ -154,7 +154,7 @@ class ResultForScore : public testing::TestWithParam<int> {};
 TEST_P(ResultForScore, ShowsScoreChartAndTheAdviceOfItsBand) {
   const int s = GetParam();
   RecordingConsole con;
-  const ScreenModel model = ResultScreen(s, con);
+  const OldConsoleScreen model = ResultScreen(s, con);
   EXPECT_EQ(con.output().substr(0, 5), "\x1b[2J\x07");
   EXPECT_EQ(model.bells(), 1);
   // Score right after its label, in the label's attribute.

@@ -10,7 +10,7 @@
 
 #include "content/content_tables.h"
 #include "support/recording_console.h"
-#include "support/screen_model.h"
+#include "support/old_console_screen.h"
 
 namespace app {
 namespace {
@@ -49,7 +49,7 @@ TEST(ScreenLoop, SecondCheckStartsFromZero) {
   Session session{con};
   EXPECT_THROW(RunScreens(session), screen::InputClosed);
   const std::string& out = con.output();
-  testing_support::ScreenModel model;
+  testing_support::OldConsoleScreen model;
   model.Feed(out.substr(out.rfind("\x1b[2J\x07")));  // the last result screen
   EXPECT_EQ(model.Text(3, 29, 2), "0 ");
 }

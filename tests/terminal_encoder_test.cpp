@@ -7,6 +7,10 @@
 #include <random>
 #include <string>
 
+#include "terminal/char_width.h"
+#include "terminal/charset_converter.h"
+#include "terminal/cp932_glyphs.h"
+#include "terminal/shift_jis_bytes.h"
 #include "terminal/utf8.h"
 
 namespace terminal {
@@ -59,7 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{"AttributeResetIsLightOnBlack", "\x1b[0m", "\x1b[0;37;40m"},
         TranslateCase{"EmptySelectionIsAReset", "\x1b[m", "\x1b[0;37;40m"},
         TranslateCase{"LeadingResetIsNotDoubled", "\x1b[0;33m", "\x1b[0;37;40;33m"},
-        TranslateCase{"ResetInsideASelectionBringsTheBlackBack", "\x1b[33;0;36m", "\x1b[0;37;40;33;0;37;40;36m"},
+        // The selection as the console shows it, from its normal text: the reset
+        // drops the yellow before it.
+        TranslateCase{"ResetInsideASelectionDropsWhatCameBefore", "\x1b[33;0;36m", "\x1b[0;37;40;36m"},
+        TranslateCase{"SelectionInOneOrder", "\x1b[44;33;7;1;5;4m", "\x1b[0;37;40;1;4;5;7;33;44m"},
+        TranslateCase{"CodesTheConsoleHadNoUseForAreLeftOut", "\x1b[2;38;33;99m", "\x1b[0;37;40;33m"},
+        // Every whole clear homes the cursor, however its parameter is written.
+        TranslateCase{"AWholeClearWrittenWithALeadingZero", "\x1b[02J", "\x1b[0;37;40m\x1b[2J\x1b[H"},
         TranslateCase{"CursorSequencesPassUnchanged", "\x1b[24;5H\x1b[B\x1b[2D\x1b[?7l", "\x1b[24;5H\x1b[B\x1b[2D\x1b[?7l"},
         TranslateCase{"BellCrLfPass", "\x07\r\n", "\x07\r\n"},
         TranslateCase{"OtherControlsAreDropped", "a\x01\x08\x09\x0e\x7f" "b", "ab"},
@@ -276,13 +286,16 @@ TEST(PaintClears, AClearPaintsEveryCellBlackThenGivesTheSelectionBack) {
   encoder.PaintClears(true);
   encoder.SetTerminalSize({2, 3});
   StreamReader reader;
+  ScreenModel model;
   std::string out;
   struct Sink : TokenSink {
     TerminalEncoder& e;
+    ScreenModel& m;
     std::string& o;
-    Sink(TerminalEncoder& encoder_in, std::string& out_in) : e(encoder_in), o(out_in) {}
-    void Take(const StreamToken& token) override { e.Encode(token, o); }
-  } sink(encoder, out);
+    Sink(TerminalEncoder& encoder_in, ScreenModel& model_in, std::string& out_in)
+        : e(encoder_in), m(model_in), o(out_in) {}
+    void Take(const StreamToken& token) override { e.Encode(token, m.Apply(token), m, o); }
+  } sink(encoder, model, out);
   reader.Read("\x1b[4;37m\x1b[2J", sink);
   EXPECT_EQ(out,
             "\x1b[0;37;40;4;37m"
@@ -294,6 +307,83 @@ TEST(PaintClears, AClearPaintsEveryCellBlackThenGivesTheSelectionBack) {
   EXPECT_EQ(out, "\x1b[0;37;40m\x1b[2J\x1b[H\x1b[0;37;40m\x1b[1;1H   \x1b[2;1H   \x1b[H")
       << "no selection to give back after the normal text";
 }
+
+#if !defined(_WIN32)
+// The table a UTF-8 terminal's glyphs come from is glibc's own conversion and
+// width, for every code: the bytes iconv gives for it alone, and wide exactly where
+// wcwidth says two columns. (Windows' conversion is held to glibc's in
+// windows/codepage_converter_test.cpp.)
+TEST(Cp932Utf8Table, IsIconvAndWcwidthForEveryCode) {
+  CharsetConverter iconv("UTF-8", "CP932");
+  ASSERT_TRUE(iconv.valid());
+  std::string want;
+  int characters = 0;
+  for (unsigned first = 0x80; first <= 0xFC; ++first) {
+    const bool lead = IsLeadByte(static_cast<std::uint8_t>(first));
+    for (unsigned second = lead ? 0x40 : 0; second <= (lead ? 0xFCu : 0u); ++second) {
+      if (lead && !IsTrailByte(static_cast<std::uint8_t>(second))) continue;
+      const std::uint16_t code = static_cast<std::uint16_t>(lead ? first << 8 | second : first);
+      const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+      const bool converts = iconv.Convert(lead ? std::string_view(bytes, 2) : std::string_view(bytes + 1, 1), want);
+      const Utf8Glyph glyph = Cp932Utf8(code);
+      std::string got;
+      glyph.AppendTo(got);
+      ASSERT_EQ(glyph.found(), converts && !want.empty()) << std::hex << code;
+      if (!glyph.found()) continue;
+      ++characters;
+      ASSERT_EQ(got, want) << std::hex << code;
+      ASSERT_EQ(glyph.wide(), IsWideEverywhere(DecodeUtf8(want).code_point)) << std::hex << code;
+    }
+  }
+  EXPECT_GT(characters, 9000);
+}
+#endif
+
+// --- Streams drawn from the model -------------------------------------------------------------
+
+const std::string kPieceH = "\x86\xa2";
+const std::string kTan = "\x92\x5f";  // 胆
+
+void Read(ScreenModel& model, std::string_view bytes) { testing_support::ModelFeed(model).Write(bytes); }
+
+TEST(EncodeScreen, DrawsTheWrittenCellsInTheirSelectionsThenTheCursor) {
+  ScreenModel model;
+  Read(model, "\x1b[?7l\x1b[0m\x1b[2J\x1b[36m\x1b[5;19H" + kPieceH + "\x1b[4;37m\x1b[5;20HA \x1b[33m\x1b[7;3H" + kTan +
+                  "\x1b[24;5H\a");
+  std::string out;
+  TerminalEncoder(TerminalEncoding::kUtf8).EncodeScreen(model, out);
+  EXPECT_EQ(out,
+            "\x1b[0;37;40m\x1b[2J\x1b[H"     // from light grey on black
+            "\x1b[?7l"                       // the mode the screens set
+            "\x1b[5;19H\x1b[0;37;40;36m-"    // the piece's left half, uncovered: a stand-in
+            "\x1b[0;37;40;4;37mA "           // the title's cells, the blank included
+            "\x1b[7;3H\x1b[0;37;40;33m胆"    // the double-byte character whole
+            "\x1b[0;37;40;33m\x1b[24;5H"     // the selection in force, the cursor
+            "\a");                           // and the bell not yet sent
+}
+
+std::string StandIns(const ScreenModel& model, std::span<const CellPos> cells) {
+  std::string out;
+  TerminalEncoder(TerminalEncoding::kUtf8).EncodeStandIns(model, cells, out);
+  return out;
+}
+
+TEST(EncodeStandIns, DrawsOnlyFramePieceHalvesThenPutsTheCursorBack) {
+  ScreenModel model;
+  Read(model, "\x1b[36m\x1b[1;1H" + kPieceH + kTan + "\x1b[33m\x1b[1;2Hab");
+  const std::vector<CellPos> lone = model.TakeLoneHalves();
+  ASSERT_EQ(lone, (std::vector<CellPos>{{1, 1}, {1, 4}}));
+  // The kanji's right half has no stand-in; the piece's left half gets one.
+  EXPECT_EQ(StandIns(model, lone), "\x1b[0;37;40;36m\x1b[1;1H-\x1b[0;37;40;33m\x1b[1;4H");
+  EXPECT_EQ(StandIns(model, std::vector<CellPos>{{1, 4}}), "");
+}
+
+TEST(EncodeStandIns, AVerticalPieceGetsABar) {
+  ScreenModel model;
+  Read(model, "\x1b[3;5H\x86\xa4\x1b[3;6Hx");
+  EXPECT_EQ(StandIns(model, model.TakeLoneHalves()), "\x1b[0;37;40m\x1b[3;5H|\x1b[0;37;40m\x1b[3;7H");
+}
+
 
 }  // namespace
 }  // namespace terminal

@@ -12,8 +12,10 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 
 #include "terminal/posix/signal_sets.h"
+#include "terminal/way_out.h"
 
 namespace terminal {
 namespace {
@@ -42,7 +44,7 @@ struct Saved {
   int in_fd = -1;
   int out_fd = -1;
   std::atomic<bool> taken{false};
-  char exit_bytes[64] = {};
+  char exit_bytes[kExitBytesMost] = {};
   std::atomic<std::size_t> exit_length{0};
 };
 Saved g_saved;
@@ -233,10 +235,10 @@ TerminalModes::TerminalModes(int in_fd, int out_fd) {
 TerminalModes::~TerminalModes() { GiveBack(); }
 
 void TerminalModes::KeepExitBytes(std::string_view bytes) {
+  if (bytes.size() > sizeof g_saved.exit_bytes) throw std::length_error("exit bytes longer than a way out takes");
   g_saved.exit_length = 0;  // a crash meanwhile finds no half-copied bytes
-  const std::size_t length = std::min(bytes.size(), sizeof g_saved.exit_bytes);
-  std::memcpy(g_saved.exit_bytes, bytes.data(), length);
-  g_saved.exit_length = length;
+  std::memcpy(g_saved.exit_bytes, bytes.data(), bytes.size());
+  g_saved.exit_length = bytes.size();
 }
 
 RecordedSignals TerminalModes::TakeSignals() {

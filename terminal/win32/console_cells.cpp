@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <charconv>
 
 #include "terminal/terminal_encoder.h"
 
@@ -26,47 +25,25 @@ constexpr WORD kBlinkStandIn = BACKGROUND_INTENSITY;
 constexpr wchar_t kUnknownSingle = L'?';
 constexpr wchar_t kUnknownDouble = L'\x3013';  // 〓
 
-WORD WithParameter(WORD attributes, int parameter) {
-  if (parameter == 0) return kLightGreyOnBlack;
-  if (parameter == 1) return attributes | FOREGROUND_INTENSITY;
-  if (parameter == 4) return attributes | COMMON_LVB_UNDERSCORE;
-  if (parameter == 5) return attributes | kBlinkStandIn;
-  if (parameter >= 30 && parameter <= 37) {
-    return static_cast<WORD>((attributes & ~kForegroundColour) | kConsoleColour[parameter - 30]);
-  }
-  if (parameter >= 40 && parameter <= 47) {
-    return static_cast<WORD>((attributes & ~kBackgroundColour) | kConsoleColour[parameter - 40] << kBackgroundShift);
-  }
-  return attributes;  // anything else the old console ignored too
+// A colour of the model as the console's colour bits.
+WORD ConsoleColour(Colour colour, WORD normal) {
+  if (colour == Colour::kNormal) return normal;
+  return kConsoleColour[static_cast<int>(colour) - 1];
 }
 
 COORD At(int left, int top, int row, int col) {
   return {static_cast<SHORT>(left + col - 1), static_cast<SHORT>(top + row - 1)};
 }
 
-// Where the way out puts the cursor: column 1 of the lowest row drawn, then the
-// line below it (the top row when nothing was drawn).
-struct WayOut {
-  COORD at;
-  bool below;
-};
-WayOut WayOutFor(const ScreenModel& screen, int left, int top) {
-  const int last_row = screen.LastDrawnRow();
-  return {At(left, top, std::max(last_row, 1), 1), last_row > 0};
-}
-
 }  // namespace
 
-std::uint16_t ConsoleAttributes(std::string_view sgr_params) {
-  WORD attributes = kLightGreyOnBlack;
-  while (true) {
-    const std::size_t end = std::min(sgr_params.find(';'), sgr_params.size());
-    int parameter = 0;  // an empty parameter is 0
-    std::from_chars(sgr_params.data(), sgr_params.data() + end, parameter);
-    attributes = WithParameter(attributes, parameter);
-    if (end == sgr_params.size()) return attributes;
-    sgr_params.remove_prefix(end + 1);
-  }
+std::uint16_t ConsoleAttributes(Attributes a) {
+  WORD attributes = static_cast<WORD>(ConsoleColour(a.foreground, kLightGreyOnBlack & kForegroundColour) |
+                                      ConsoleColour(a.background, 0) << kBackgroundShift);
+  if (a.bold) attributes |= FOREGROUND_INTENSITY;
+  if (a.underline) attributes |= COMMON_LVB_UNDERSCORE;
+  if (a.blink) attributes |= kBlinkStandIn;
+  return attributes;
 }
 
 ConsoleCells::ConsoleCells(void* out, ConsoleModes* modes) : out_(out), modes_(modes) {
@@ -80,23 +57,30 @@ ConsoleCells::ConsoleCells(void* out, ConsoleModes* modes) : out_(out), modes_(m
   }
 }
 
+void ConsoleCells::Show(const ScreenModel& screen) {
+  if (!changed_ && !whole_) return;
+  Draw(screen, whole_);
+  changed_ = whole_ = false;
+}
+
+// A screen of the adapter's own: others may have drawn meanwhile (a resize).
+void ConsoleCells::ShowOwn(const ScreenModel& own) {
+  Draw(own, true);
+  changed_ = false;
+}
+
 // The window's top-left is where the screen goes: the buffer may be larger than the
 // window, and scrolled.
-void ConsoleCells::Draw(const ScreenModel& screen, CellsDraw what) {
+void ConsoleCells::Draw(const ScreenModel& screen, bool whole) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(out_, &info)) return;
   const int left = info.srWindow.Left;
   const int top = info.srWindow.Top;
-  if (what == CellsDraw::kLeave || what == CellsDraw::kLeaveAfterClosingNote) {
-    if (modes_ != nullptr) modes_->SetCellsWayOut(0, -1, false);  // this is the way out
-    Leave(screen, what, left, top);
-    return;
-  }
   // Before the first clear the console still shows what others drew.
   if (screen.cleared()) {
-    DrawCells(screen, what == CellsDraw::kWhole, left, top);
+    DrawCells(screen, whole, left, top);
     ShowCursor(screen, left, top);
-    TellWayOut(screen, left, top);
+    HandWayOut();
   }
   if (screen.bell_pending()) {
     // Processed output sounds a BEL and moves nothing.
@@ -135,10 +119,10 @@ void ConsoleCells::Fill(const ScreenModel& screen, Cells& cells) {
 }
 
 // Cleared cells are light grey on black, as the clears of every other console are.
-ConsoleCells::Cell ConsoleCells::CellFor(const ScreenModel& screen, const ScreenModel::Cell& cell) {
+ConsoleCells::Cell ConsoleCells::CellFor(const ScreenModel& /*screen*/, const ScreenModel::Cell& cell) {
   using Part = ScreenModel::Part;
   if (cell.part == Part::kEmpty) return {L' ', kLightGreyOnBlack};
-  const WORD attributes = ConsoleAttributes(screen.Selection(cell.selection));
+  const WORD attributes = ConsoleAttributes(cell.attributes);
   switch (cell.part) {
     case Part::kLeft:
       return {CharacterFor(cell.code), static_cast<WORD>(attributes | COMMON_LVB_LEADING_BYTE)};
@@ -195,38 +179,34 @@ void ConsoleCells::ShowCursor(const ScreenModel& screen, int left, int top) {
   SetConsoleCursorPosition(out_, At(left, top, std::clamp(at.row, 1, kRows), std::clamp(at.col, 1, kCols)));
 }
 
-// The line below everything drawn, for a break (see Leave).
-void ConsoleCells::TellWayOut(const ScreenModel& screen, int left, int top) {
-  if (modes_ == nullptr) return;
-  const WayOut way_out = WayOutFor(screen, left, top);
-  modes_->SetCellsWayOut(way_out.at.X, way_out.at.Y, way_out.below);
+void ConsoleCells::KeepWayOut(const WayOut& plan) {
+  plan_ = plan;
+  HandWayOut();
 }
 
-// As the way out with escape sequences: the cursor at column 1 of the line below
-// everything drawn (scrolling if that was the last), unless the closing note keeps
-// it; then the console's own colours, also for the rest of the window below it.
-void ConsoleCells::Leave(const ScreenModel& screen, CellsDraw what, int left, int top) {
-  if (have_looks_) SetConsoleTextAttribute(out_, own_attributes_);
-  if (cursor_hidden_ >= 0) {
-    const CONSOLE_CURSOR_INFO cursor{own_cursor_size_, own_cursor_visible_};
-    SetConsoleCursorInfo(out_, &cursor);
+// As the way out with escape sequences: the console's own colours and cursor back,
+// the cursor at column 1 of the line below everything drawn (scrolling if that was
+// the last) unless the plan keeps it, and the console's colours for the rest of the
+// window below it. Nothing of it moves or clears while nothing of the program's is
+// on the console.
+void ConsoleCells::HandWayOut() {
+  CellsWayOut way_out;
+  way_out.colours = have_looks_;
+  way_out.attributes = own_attributes_;
+  way_out.cursor_back = cursor_hidden_ >= 0;
+  way_out.cursor_visible = own_cursor_visible_;
+  way_out.cursor_size = own_cursor_size_;
+  if (drawn_) {
+    way_out.move = plan_.cursor != WayOut::Cursor::kStays;
+    const COORD at = At(shown_left_, shown_top_, std::max(plan_.row, 1), 1);
+    way_out.x = at.X;
+    way_out.y = at.Y;
+    way_out.below = plan_.cursor == WayOut::Cursor::kBelowRow;
+    way_out.fill_rest = plan_.drawn_on;
   }
-  if (!drawn_) return;  // nothing of the program's is on the console
-  if (what == CellsDraw::kLeave) {
-    const WayOut way_out = WayOutFor(screen, left, top);
-    SetConsoleCursorPosition(out_, way_out.at);
-    DWORD written = 0;
-    if (way_out.below) WriteConsoleW(out_, L"\r\n", 2, &written, nullptr);
-  }
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!GetConsoleScreenBufferInfo(out_, &info)) return;
-  const COORD from = info.dwCursorPosition;
-  const int window_end = (info.srWindow.Bottom - from.Y) * info.dwSize.X + (info.dwSize.X - from.X);
-  if (window_end <= 0) return;
-  const auto count = static_cast<DWORD>(window_end);
-  DWORD filled = 0;
-  FillConsoleOutputCharacterW(out_, L' ', count, from, &filled);
-  FillConsoleOutputAttribute(out_, own_attributes_, count, from, &filled);
+  if (modes_ == nullptr || handed_ == way_out) return;
+  modes_->KeepCellsWayOut(way_out);
+  handed_ = way_out;
 }
 
 }  // namespace terminal

@@ -1,41 +1,48 @@
-// The Windows console that takes no escape sequences (the legacy console, which
-// would show them raw) drawn from the screen model through the console's cell API:
-// the 80 by 25 cells as characters with attributes at the top left of the console
-// window, the cursor put where the model has it, the bell sounded through the
-// console. It stands where the terminal encoder stands for every other console.
+// The output side for a Windows console that takes no escape sequences (the legacy
+// console, which would show them raw): the screen model drawn through the console's
+// cell API, the 80 by 25 cells as characters with attributes at the top left of the
+// console window, the cursor put where the model has it, the bell sounded through
+// the console. The way out is rendered as console calls, kept by ConsoleModes.
 //
 // - Characters: CP932 to UTF-16 as the console shows them (the frame pieces as
 //   full-width － ｜); a double-width character fills two cells, the first marked
 //   as its leading half and the second as its trailing half, as the console itself
 //   reports such a character; a lone half is its narrow stand-in, or a blank.
-// - Attributes: every selection starts from light grey on black; 30-37 and 40-47
-//   are the eight colours, 1 the bright foreground, 4 the underline, and 5 (blink,
-//   which the console cannot do) a bright background.
+// - Attributes, as the model decoded them: the normal text is light grey on black;
+//   the eight colours, intensity as the bright foreground, the underline, and blink
+//   (which the console cannot do) as a bright background. Reverse the console
+//   cannot show either, and the old console's screens never ask for it.
 // - Only the rows that changed are written, unless the whole screen is asked for.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <string_view>
+#include <optional>
 #include <unordered_map>
 
-#include "terminal/gathered_output.h"
+#include "terminal/output_side.h"
 #include "terminal/screen_model.h"
 #include "terminal/win32/console_modes.h"
 
 namespace terminal {
 
-// The console attributes (a WORD of wincon.h) for the parameters of a selection.
-std::uint16_t ConsoleAttributes(std::string_view sgr_params);
+// The console attributes (a WORD of wincon.h) for a cell's attributes.
+std::uint16_t ConsoleAttributes(Attributes attributes);
 
-class ConsoleCells {
+class ConsoleCells : public OutputSide {
  public:
   // out is the console screen buffer's HANDLE. Its colours and cursor shape as
-  // they are now are the ones given back on the way out.
-  // `modes`, when given, learns after every draw where a break leaves the cursor.
+  // they are now are the ones given back on the way out. `modes`, the owner of the
+  // console's modes, keeps the way out for every end (none: nobody keeps it).
   ConsoleCells(void* out, ConsoleModes* modes);
 
-  void Draw(const ScreenModel& screen, CellsDraw what);
+  void Take(const StreamToken&, TokenMeaning, const ScreenModel&) override { changed_ = true; }
+  void StandIns(const ScreenModel&, std::span<const CellPos>) override { changed_ = true; }
+  void Show(const ScreenModel& screen) override;
+  void Repaint(const ScreenModel&) override { whole_ = true; }
+  void Drop() override {}
+  void ShowOwn(const ScreenModel& own) override;
+  void KeepWayOut(const WayOut& plan) override;
 
  private:
   struct Cell {
@@ -45,15 +52,15 @@ class ConsoleCells {
   };
   using Cells = std::array<Cell, ScreenModel::kRows * ScreenModel::kCols>;
 
+  void Draw(const ScreenModel& screen, bool whole);
   void DrawCells(const ScreenModel& screen, bool whole, int left, int top);
   void Fill(const ScreenModel& screen, Cells& cells);
   Cell CellFor(const ScreenModel& screen, const ScreenModel::Cell& cell);
   wchar_t CharacterFor(std::uint16_t code);
   void WriteRows(const Cells& cells, int first, int last, int left, int top);
   void ShowCursor(const ScreenModel& screen, int left, int top);
-  void Leave(const ScreenModel& screen, CellsDraw what, int left, int top);
-
-  void TellWayOut(const ScreenModel& screen, int left, int top);
+  // The kept plan in console calls, for the window where the screen now is.
+  void HandWayOut();
 
   void* out_;
   ConsoleModes* modes_;
@@ -66,6 +73,10 @@ class ConsoleCells {
   bool own_cursor_visible_ = true;
   unsigned own_cursor_size_ = 25;
   int cursor_hidden_ = -1;  // as last set: 0 shown, 1 hidden, -1 not set yet
+  bool changed_ = true;  // the model has taken tokens since the last draw
+  bool whole_ = true;    // the next draw writes every row
+  WayOut plan_;
+  std::optional<CellsWayOut> handed_;  // what `modes` keeps
   std::unordered_map<std::uint16_t, wchar_t> characters_;
 };
 

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+
+#include "terminal/way_out.h"
 
 #include "terminal/win32/vt_probe.h"
 
@@ -28,13 +31,10 @@ struct SavedState {
   CONSOLE_CURSOR_INFO cursor{};  // drawn by cells, the cursor is hidden through the API
   bool have_attributes = false;
   WORD attributes = 0;  // the colours the console had before the program drew
-  // Drawn by cells, a break leaves the cursor at the start of this buffer line (and
-  // the line below it when `below`); y -1 for nowhere.
-  SHORT way_out_y = -1;
-  SHORT way_out_x = 0;
-  bool way_out_below = false;
+  bool have_cells_way_out = false;  // drawn by cells: what the way out does there
+  CellsWayOut cells_way_out{};
   UINT output_code_page = 0;  // 0: not changed
-  char restore_bytes[64] = {};
+  char restore_bytes[kExitBytesMost] = {};
   std::size_t restore_length = 0;
 };
 SavedState g_saved;
@@ -47,13 +47,27 @@ void WriteRestoreBytes() {
   g_saved.restore_length = 0;
 }
 
-// The cursor below the screen drawn by cells, as the restore bytes put it otherwise.
+// The screen drawn by cells given back, as the restore bytes do it otherwise.
 void LeaveCellsLocked() {
-  if (g_saved.way_out_y < 0) return;
-  SetConsoleCursorPosition(g_saved.out, COORD{g_saved.way_out_x, g_saved.way_out_y});
+  if (!g_saved.have_cells_way_out) return;
+  g_saved.have_cells_way_out = false;
+  const CellsWayOut& way = g_saved.cells_way_out;
+  if (way.colours) SetConsoleTextAttribute(g_saved.out, way.attributes);
+  if (way.cursor_back) {
+    const CONSOLE_CURSOR_INFO cursor{way.cursor_size, way.cursor_visible};
+    SetConsoleCursorInfo(g_saved.out, &cursor);
+  }
+  if (way.move) SetConsoleCursorPosition(g_saved.out, COORD{way.x, way.y});
   DWORD written = 0;
-  if (g_saved.way_out_below) WriteConsoleW(g_saved.out, L"\r\n", 2, &written, nullptr);
-  g_saved.way_out_y = -1;
+  if (way.below) WriteConsoleW(g_saved.out, L"\r\n", 2, &written, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!way.fill_rest || !GetConsoleScreenBufferInfo(g_saved.out, &info)) return;
+  const COORD from = info.dwCursorPosition;
+  const int window_end = (info.srWindow.Bottom - from.Y) * info.dwSize.X + (info.dwSize.X - from.X);
+  if (window_end <= 0) return;
+  const auto count = static_cast<DWORD>(window_end);
+  FillConsoleOutputCharacterW(g_saved.out, L' ', count, from, &written);
+  FillConsoleOutputAttribute(g_saved.out, way.colours ? way.attributes : info.wAttributes, count, from, &written);
 }
 
 // In reverse order of taking: the restore bytes still need VT processing.
@@ -142,7 +156,7 @@ ConsoleModes::ConsoleModes(void* in, void* out) {
   g_saved.in = in;
   g_saved.out = out;
   g_saved.escape_sequences = true;
-  g_saved.way_out_y = -1;
+  g_saved.have_cells_way_out = false;
   TakeInput();
   TakeOutput();
   ReleaseSRWLockExclusive(&g_saved.lock);
@@ -155,17 +169,17 @@ ConsoleModes::~ConsoleModes() {
 }
 
 void ConsoleModes::KeepExitBytes(std::string_view bytes) {
+  if (bytes.size() > sizeof g_saved.restore_bytes) throw std::length_error("exit bytes longer than a way out takes");
   AcquireSRWLockExclusive(&g_saved.lock);
-  g_saved.restore_length = std::min(bytes.size(), sizeof g_saved.restore_bytes);
-  std::memcpy(g_saved.restore_bytes, bytes.data(), g_saved.restore_length);
+  g_saved.restore_length = bytes.size();
+  std::memcpy(g_saved.restore_bytes, bytes.data(), bytes.size());
   ReleaseSRWLockExclusive(&g_saved.lock);
 }
 
-void ConsoleModes::SetCellsWayOut(int x, int y, bool below) {
+void ConsoleModes::KeepCellsWayOut(const CellsWayOut& way_out) {
   AcquireSRWLockExclusive(&g_saved.lock);
-  g_saved.way_out_x = static_cast<SHORT>(x);
-  g_saved.way_out_y = static_cast<SHORT>(y);
-  g_saved.way_out_below = below;
+  g_saved.cells_way_out = way_out;
+  g_saved.have_cells_way_out = true;
   ReleaseSRWLockExclusive(&g_saved.lock);
 }
 

@@ -16,9 +16,27 @@
 // does it give a double-width character its two cells.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace terminal {
+
+// A way out of a console drawn by cells, as console calls (ConsoleCells renders it
+// from the plan): its own colours and cursor back, the cursor to column x of buffer
+// line y and then the line below, the rest of the window in its own colours.
+struct CellsWayOut {
+  bool colours = false;
+  std::uint16_t attributes = 0;
+  bool cursor_back = false;
+  bool cursor_visible = true;
+  unsigned cursor_size = 25;
+  bool move = false;
+  short x = 0;
+  short y = 0;
+  bool below = false;
+  bool fill_rest = false;
+  bool operator==(const CellsWayOut&) const = default;
+};
 
 class ConsoleModes {
  public:
@@ -29,14 +47,14 @@ class ConsoleModes {
   ConsoleModes(const ConsoleModes&) = delete;
   ConsoleModes& operator=(const ConsoleModes&) = delete;
 
-  // The bytes that give the screen back (GatheredOutput::ExitBytes), written
-  // before the modes are given back on every way out.
+  // The bytes that give the screen back (TerminalEncoder::ExitBytes), written
+  // before the modes are given back on every way out. Longer ones than a way out
+  // can take (kExitBytesMost) are refused with std::length_error.
   void KeepExitBytes(std::string_view bytes);
 
-  // For a console drawn by cells (ConsoleCells), what the exit bytes do on a
-  // break: the cursor to column x of buffer line y, then to the line below when
-  // `below`. y -1: the cursor stays.
-  void SetCellsWayOut(int x, int y, bool below);
+  // For a console drawn by cells (ConsoleCells), what the exit bytes do elsewhere,
+  // done on every way out.
+  void KeepCellsWayOut(const CellsWayOut& way_out);
 
   // Gives the exit bytes, the saved modes and the code page back now; only the
   // first call does anything.

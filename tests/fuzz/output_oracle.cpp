@@ -1,6 +1,7 @@
 #include "output_oracle.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -21,31 +22,32 @@ bool IsSelection(std::string_view seq) {  // ESC [ digits and ; m
          seq.substr(2, seq.size() - 3).find_first_not_of("0123456789;") == std::string_view::npos;
 }
 
-// A selection's codes with every reset written as one "0" and the resets in front
-// dropped: the adapter's "0;37;40" and the stream's "0", "" or "00" all read alike.
+// What a selection shows, as the old console reads it: each selection from the
+// normal text, a reset drops what came before it, and codes it did not know
+// change nothing. The adapter's own reset in front, "0;37;40", is that normal text.
 std::string Canonical(std::string_view seq, bool from_adapter) {
-  const std::string_view params = seq.substr(2, seq.size() - 3);
-  std::vector<std::string> codes;
+  std::string_view params = seq.substr(2, seq.size() - 3);
+  if (from_adapter) params.remove_prefix(std::min(params.size(), kNormalText.size() - 3));
+  int foreground = -1, background = -1;
+  bool bold = false, underline = false, blink = false, reverse = false;
   for (std::size_t at = 0; at <= params.size();) {
     const std::size_t end = std::min(params.find(';', at), params.size());
-    std::string code(params.substr(at, end - at));
-    codes.push_back(code.find_first_not_of('0') == std::string::npos ? "0" : code);
+    int code = 0;  // empty, or too large to read: 0, as the terminal layer reads it
+    std::from_chars(params.data() + at, params.data() + end, code);
+    if (code == 0) {
+      foreground = background = -1;
+      bold = underline = blink = reverse = false;
+    }
+    bold = bold || code == 1;
+    underline = underline || code == 4;
+    blink = blink || code == 5;
+    reverse = reverse || code == 7;
+    if (code >= 30 && code <= 37) foreground = code;
+    if (code >= 40 && code <= 47) background = code;
     at = end + 1;
   }
-  std::string canonical;
-  bool leading = true;
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    const bool reset = codes[i] == "0";
-    // Each reset the adapter sends comes with the light grey and the black.
-    if (reset && from_adapter && i + 2 < codes.size() && codes[i + 1] == "37" && codes[i + 2] == "40") i += 2;
-    if (reset) {
-      if (!leading) canonical += "0;";
-      continue;
-    }
-    leading = false;
-    canonical += codes[i] + ";";
-  }
-  return canonical;
+  return std::to_string(foreground) + "/" + std::to_string(background) + "/" + std::to_string(bold) +
+         std::to_string(underline) + std::to_string(blink) + std::to_string(reverse);
 }
 
 // Walks the output once, matching every sequence that is not the adapter's own, and
@@ -101,6 +103,7 @@ class TranslationCheck {
   // the next selection of the stream with the same codes.
   bool MatchInStream(std::string_view seq) {
     if (IsSelection(seq)) return MatchSelection(seq);
+    if (seq == kClear) return MatchWholeClear();
     const std::size_t found = Find(seq);
     if (found == std::string_view::npos) return false;
     next_ = found + seq.size();
@@ -116,6 +119,24 @@ class TranslationCheck {
         next_ = at + length;
         return true;
       }
+    }
+    return false;
+  }
+
+  // The adapter writes every whole clear one way: ESC [ 2 J, whatever digits the
+  // stream gave it (02, 2;5).
+  bool MatchWholeClear() {
+    for (std::size_t at = Find("\x1b["); at != std::string_view::npos; at = stream_.find("\x1b[", at + 1)) {
+      const std::size_t length = EscapeSequenceLength(stream_, at);
+      const std::string_view candidate = stream_.substr(at, length);
+      if (length == 0 || candidate.back() != 'J') continue;
+      const std::string_view params = candidate.substr(2, candidate.size() - 3);
+      if (params.find_first_not_of("0123456789;") != std::string_view::npos) continue;
+      int first = 0;
+      std::from_chars(params.data(), params.data() + std::min(params.find(';'), params.size()), first);
+      if (first != 2) continue;
+      next_ = at + length;
+      return true;
     }
     return false;
   }

@@ -30,13 +30,14 @@ class StreamEncoding : private terminal::TokenSink {
     out_ = &out;
     reader_.Finish(*this);
   }
-  std::string RestoreSequence() const { return terminal::TerminalEncoder::RestoreModes(model_); }
+  std::string RestoreSequence() const {
+    return terminal::TerminalEncoder::RestoreModes(terminal::PlanWayOut(model_, false, false));
+  }
   const terminal::ScreenModel& model() const { return model_; }
 
  private:
   void Take(const terminal::StreamToken& token) override {
-    model_.Apply(token);
-    encoder_.Encode(token, *out_);
+    encoder_.Encode(token, model_.Apply(token), model_, *out_);
   }
 
   terminal::StreamReader reader_;

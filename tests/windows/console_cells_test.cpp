@@ -14,6 +14,7 @@
 
 #include "app/menu_screens.h"
 #include "app/screen_map.h"
+#include "content/content_tables.h"
 #include "terminal/win32/console_modes.h"
 #include "terminal/win32/windows_console.h"
 
@@ -30,29 +31,27 @@ constexpr WORD kTrail = COMMON_LVB_TRAILING_BYTE;
 constexpr WORD kUnderline = COMMON_LVB_UNDERSCORE;
 
 struct AttributesCase {
-  const char* params;
+  Attributes attributes;
   WORD want;
 };
 
-TEST(ConsoleAttributes, EverySelectionStartsFromLightGreyOnBlack) {
+TEST(ConsoleAttributes, EveryCellFromLightGreyOnBlack) {
   const AttributesCase cases[] = {
-      {"0", kGrey},
-      {"", kGrey},
-      {"37", kGrey},
-      {"36", kCyan},                        // the main menu's frame
-      {"33", kYellow},                      // its prompt
-      {"32", 0x02},                         // green
-      {"4;37", kGrey | kUnderline},         // the title
-      {"41", kGrey | BACKGROUND_RED},       // red background
-      {"44", kGrey | BACKGROUND_BLUE},      // blue background
-      {"40", kGrey},                        // black background
-      {"5;44", kGrey | BACKGROUND_BLUE | BACKGROUND_INTENSITY},  // blink: a bright background
-      {"1;33", kYellow | FOREGROUND_INTENSITY},
-      {"44;32;0;36", kCyan},                // a reset in the middle drops what came before
-      {"7;99", kGrey},                      // what the old console ignored, ignored
+      {{}, kGrey},
+      {{.foreground = Colour::kWhite}, kGrey},
+      {{.foreground = Colour::kCyan}, kCyan},    // the main menu's frame
+      {{.foreground = Colour::kYellow}, kYellow},  // its prompt
+      {{.foreground = Colour::kGreen}, 0x02},
+      {{.foreground = Colour::kWhite, .underline = true}, kGrey | kUnderline},  // the title
+      {{.background = Colour::kRed}, kGrey | BACKGROUND_RED},
+      {{.background = Colour::kBlue}, kGrey | BACKGROUND_BLUE},
+      {{.background = Colour::kBlack}, kGrey},
+      {{.background = Colour::kBlue, .blink = true}, kGrey | BACKGROUND_BLUE | BACKGROUND_INTENSITY},  // blink: a bright background
+      {{.foreground = Colour::kYellow, .bold = true}, kYellow | FOREGROUND_INTENSITY},
+      {{.reverse = true}, kGrey},  // what the console cannot show
   };
   for (const AttributesCase& c : cases) {
-    EXPECT_EQ(ConsoleAttributes(c.params), c.want) << "ESC [" << c.params << "m";
+    EXPECT_EQ(ConsoleAttributes(c.attributes), c.want) << "want " << c.want;
   }
 }
 
@@ -129,12 +128,15 @@ class CellConsoleProgram : public CellConsole {
     CellConsole::SetUp();
     if (IsSkipped()) return;
     ASSERT_TRUE(CreatePipe(&keys_read_, &keys_write_, nullptr, 1 << 12));
-    cells_ = std::make_unique<ConsoleCells>(out_, nullptr);
-    console_ = std::make_unique<WindowsConsole>(keys_read_, out_, 0ns, nullptr);
-    console_->DrawCellsInstead([this](const ScreenModel& screen, CellsDraw what) { cells_->Draw(screen, what); });
+    modes_ = std::make_unique<ConsoleModes>(keys_read_, out_);
+    auto cells = std::make_unique<ConsoleCells>(out_, modes_.get());
+    cells_ = cells.get();
+    console_ = std::make_unique<WindowsConsole>(keys_read_, out_, 0ns, modes_.get(), std::move(cells));
+    console_->SetSizeNoticeText(content::size_notice);
   }
   void TearDown() override {
     console_.reset();
+    modes_.reset();
     if (keys_read_ != nullptr) CloseHandle(keys_read_);
     if (keys_write_ != nullptr) CloseHandle(keys_write_);
     CellConsole::TearDown();
@@ -146,7 +148,8 @@ class CellConsoleProgram : public CellConsole {
 
   HANDLE keys_read_ = nullptr;
   HANDLE keys_write_ = nullptr;
-  std::unique_ptr<ConsoleCells> cells_;
+  std::unique_ptr<ConsoleModes> modes_;
+  ConsoleCells* cells_ = nullptr;  // console_'s output side
   std::unique_ptr<WindowsConsole> console_;
 };
 
@@ -223,7 +226,8 @@ TEST_F(CellConsoleProgram, OnlyChangedRowsAreWrittenUnlessTheWholeScreenIsAsked)
   console_->Pause();
   EXPECT_EQ(At(3, 1).ch, L'Z') << "row 3 has not changed: not written again";
   EXPECT_EQ(At(10, 1).ch, L'c');
-  cells_->Draw(console_->screen_model(), CellsDraw::kWhole);
+  cells_->Repaint(console_->screen_model());
+  cells_->Show(console_->screen_model());
   EXPECT_EQ(At(3, 1).ch, L'a');
 }
 
@@ -247,7 +251,7 @@ TEST_F(CellConsoleProgram, TheCursorIsHiddenAndShownAsTheScreensAsk) {
 TEST_F(CellConsoleProgram, TheWayOutStartsBelowEverythingDrawnInTheConsolesColours) {
   console_->Write("\x1b[2J\x1b[?25l\x1b[44m\x1b[12;30Hend\x1b[3;1H");
   console_->Pause();
-  cells_->Draw(console_->screen_model(), CellsDraw::kLeave);
+  console_->Finish(false);
   EXPECT_EQ(Cursor(), (CellPos{13, 1}));
   EXPECT_EQ(TextColours(), kUserColours);
   EXPECT_TRUE(CursorVisible());
@@ -259,9 +263,24 @@ TEST_F(CellConsoleProgram, TheWayOutStartsBelowEverythingDrawnInTheConsolesColou
 TEST_F(CellConsoleProgram, AfterTheClosingNoteTheCursorStays) {
   console_->Write("\x1b[2J\x1b[12;30Hnote\x1b[5;7H");
   console_->Pause();
-  cells_->Draw(console_->screen_model(), CellsDraw::kLeaveAfterClosingNote);
+  console_->Finish(true);
   EXPECT_EQ(Cursor(), (CellPos{5, 7}));
   EXPECT_EQ(TextColours(), kUserColours);
+}
+
+// As with escape sequences: under the notice, not under the screen it hides.
+TEST_F(CellConsoleProgram, EndingWhileTheSizeNoticeShowsLeavesTheCursorUnderTheNotice) {
+  SMALL_RECT small{0, kWindowTop, 59, kWindowTop + 19};  // 60 by 20
+  ASSERT_TRUE(SetConsoleWindowInfo(out_, TRUE, &small));
+  console_->Write("\x1b[2J\x1b[22;5Hhidden");
+  CloseHandle(keys_write_);  // nobody there to make the window larger
+  keys_write_ = nullptr;
+  EXPECT_THROW(console_->Pause(), screen::InputClosed);
+  console_->Finish(false);
+  EXPECT_EQ(At(1, 1), (ShownCell{L'画', kGrey | kLead})) << "the notice";
+  EXPECT_EQ(At(22, 5).ch, L' ') << "the screen behind it is not drawn";
+  EXPECT_EQ(Cursor(), (CellPos{kSizeNoticeRows + 1, 1}));
+  EXPECT_EQ(At(kSizeNoticeRows + 1, 1), (ShownCell{L' ', kUserColours})) << "the rest below in the console's colours";
 }
 
 TEST_F(CellConsole, ABreakLeavesTheCursorBelowEverythingDrawn) {
@@ -270,9 +289,7 @@ TEST_F(CellConsole, ABreakLeavesTheCursorBelowEverythingDrawn) {
   ASSERT_TRUE(CreatePipe(&keys_read, &keys_write, nullptr, 1 << 12));
   {
     ConsoleModes modes(keys_read, out_);
-    ConsoleCells cells(out_, &modes);
-    WindowsConsole console(keys_read, out_, 0ns, nullptr);
-    console.DrawCellsInstead([&cells](const ScreenModel& screen, CellsDraw what) { cells.Draw(screen, what); });
+    WindowsConsole console(keys_read, out_, 0ns, &modes, std::make_unique<ConsoleCells>(out_, &modes));
     console.Write("\x1b[2J\x1b[20;5Hlast\x1b[2;2H");
     console.Pause();
     EXPECT_EQ(Cursor(), (CellPos{2, 2}));

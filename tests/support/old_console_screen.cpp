@@ -1,4 +1,4 @@
-#include "support/screen_model.h"
+#include "support/old_console_screen.h"
 
 #include <sstream>
 
@@ -16,7 +16,7 @@ std::vector<int> Numbers(const std::string& params) {
 
 }  // namespace
 
-void ScreenModel::Feed(std::string_view bytes) {
+void OldConsoleScreen::Feed(std::string_view bytes) {
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     if (!escape_.empty()) {
@@ -52,7 +52,7 @@ void ScreenModel::Feed(std::string_view bytes) {
   }
 }
 
-void ScreenModel::Put(std::string character, int width) {
+void OldConsoleScreen::Put(std::string character, int width) {
   if (row_ < 1 || row_ > kRows || col_ < 1 || col_ + width - 1 > kCols) {
     col_ += width;
     return;
@@ -63,7 +63,7 @@ void ScreenModel::Put(std::string character, int width) {
   col_ += width;
 }
 
-void ScreenModel::Sequence(char final_byte, const std::string& params) {
+void OldConsoleScreen::Sequence(char final_byte, const std::string& params) {
   const std::vector<int> n = Numbers(params);
   const int count = n.empty() || n[0] == 0 ? 1 : n[0];
   switch (final_byte) {
@@ -85,7 +85,7 @@ void ScreenModel::Sequence(char final_byte, const std::string& params) {
   }
 }
 
-std::string ScreenModel::Text(int row, int col, int width) const {
+std::string OldConsoleScreen::Text(int row, int col, int width) const {
   std::string text;
   for (int c = col; c < col + width && c <= kCols; ++c) {
     const ModelCell& cell = Cell(row, c);
@@ -95,7 +95,7 @@ std::string ScreenModel::Text(int row, int col, int width) const {
   return text;
 }
 
-std::string ScreenModel::Row(int row) const {
+std::string OldConsoleScreen::Row(int row) const {
   std::string text = Text(row, 1, kCols);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;

@@ -1,6 +1,11 @@
-// A small model of the console the screens were written for: it follows the
-// screen stream (cursor moves, clears, attribute selections, Shift_JIS text) into
-// a grid of cells, so tests can ask what a cell shows and in which attributes.
+// The test model of the old console the screens were written for, for the tests
+// of the screens themselves (their texts, places and attributes): it follows the
+// screens' Shift_JIS stream (cursor moves, clears, attribute selections, text)
+// into a grid of cells, independently of the terminal layer's own
+// terminal::ScreenModel, so tests can ask what a cell shows and in which attributes.
+// The other test models of a terminal: support/utf8_terminal.h (a today's UTF-8
+// terminal, for the terminal layer's output) and libvterm (tests/e2e, the real
+// program in a pseudo-terminal); tests/README.md says which test uses which.
 #pragma once
 
 #include <array>
@@ -16,7 +21,7 @@ struct ModelCell {
   std::vector<int> attrs;  // the selection in force when it was written
 };
 
-class ScreenModel {
+class OldConsoleScreen {
  public:
   static constexpr int kRows = 25;
   static constexpr int kCols = 80;

@@ -1,0 +1,7 @@
+#include "terminal/cp932_glyphs.h"
+
+namespace terminal {
+
+#include "terminal/cp932_glyphs.inc"
+
+}  // namespace terminal
