@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,9 +52,7 @@ Screen MainMenuDrawnHere(COORD* cursor) {
   EXPECT_TRUE(WriteFile(keys_write, "4", 1, &put, nullptr));
   Screen cells;
   {
-    ConsoleCells drawer(out, nullptr);
-    WindowsConsole console(keys_read, out, 0ns, nullptr);
-    console.DrawCellsInstead([&drawer](const ScreenModel& screen, CellsDraw what) { drawer.Draw(screen, what); });
+    WindowsConsole console(keys_read, out, 0ns, nullptr, std::make_unique<ConsoleCells>(out, nullptr));
     screen::Session session{console};
     app::MainMenu(session);
     cells = WindowCells(out, cursor);
