@@ -59,6 +59,8 @@ class ConsoleCore : public screen::Console {
   bool EscapeRestCame();
   ConsolePlatform::Events WaitForRoom(TerminalSize now);
   void KeepTypedAhead();
+  void TakeArrivedInput();
+  void DropQueuedKeys();
   void FillKeys();
 
   std::unique_ptr<ConsolePlatform> platform_;

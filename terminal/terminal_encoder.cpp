@@ -43,18 +43,6 @@ constexpr std::string_view kSlotClose = "\x1b" "8";
 
 bool IsJapaneseLegacy(TerminalEncoding e) { return e == TerminalEncoding::kShiftJis || e == TerminalEncoding::kEucJp; }
 
-// How a bridge in front of a UTF-8 terminal decodes the legacy encodings: plain
-// JIS X 0208, as glibc's SHIFT_JIS and EUC-JP do (and luit, through iconv).
-const char* PlainJisName(TerminalEncoding encoding) {
-  switch (encoding) {
-    case TerminalEncoding::kShiftJis: return "SHIFT_JIS";
-    case TerminalEncoding::kEucJp: return "EUC-JP";
-    case TerminalEncoding::kGb18030: return "GB18030";  // no bridge decodes it otherwise
-    case TerminalEncoding::kUtf8: break;
-  }
-  return "UTF-8";
-}
-
 void AppendNumber(std::string& out, int value) {
   char digits[12];
   out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
