@@ -14,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "process_checks.h"
@@ -38,8 +39,9 @@ TEST(E2EPaste, ABreakKeyBehindALongPasteOnThePrefaceEndsAtOnce) {
   s.SendKeys("1");
   ASSERT_TRUE(s.WaitUntil([&] { return s.BellCount() == 1; }, kScreenTimeout)) << "the preface starts";
   s.Settle(Millis(200));
-  ASSERT_TRUE(s.TrySendKeys(std::string(5000, 'x'))) << "the terminal took the paste";
-  ASSERT_TRUE(s.TrySendKeys("\x03"));
+  const std::string paste(5000, 'x');
+  ASSERT_EQ(s.SendWhatFits(paste), paste.size()) << "the terminal took the paste";
+  ASSERT_EQ(s.SendWhatFits("\x03"), 1u);
   const auto sent = Clock::now();
   const std::optional<int> status = s.WaitExit(Millis(500));
   const auto took = std::chrono::duration_cast<Millis>(Clock::now() - sent);
@@ -53,7 +55,7 @@ TEST(E2EPaste, ABreakKeyBehindALongPasteOnThePrefaceEndsAtOnce) {
 TEST(E2EPaste, PastedKeysActInTheirOrder) {
   PtySession s;
   ASSERT_TRUE(WaitForMainMenu(s));
-  ASSERT_TRUE(s.TrySendKeys("2z3"));
+  ASSERT_EQ(s.SendWhatFits("2z3"), 3u);
   ASSERT_TRUE(s.WaitUntil([&] { return GlossaryShown(s); }, kScreenTimeout)) << s.ScreenDump();
   s.Settle(Millis(300));
   EXPECT_EQ(s.BellCount(), 0);
@@ -62,25 +64,34 @@ TEST(E2EPaste, PastedKeysActInTheirOrder) {
 
 // ---- A flood with the break and stop keys in it ----
 
-// Random bytes, ^C, ^Z and ^\ among them, twice what the terminal's input queue
-// holds, all sent before the program can act on them, while the terminal reads the program's output slowly:
-// whatever way the program takes out (a break, a stop and a break, the closing
-// note), the terminal ends with its modes, autowrap and colours back. The break
-// and stop keys must flush no output on the way: that would be the exit bytes.
-TEST(E2EFlood, EveryWayOutLeavesTheExitBytesOnTheScreen) {
+// A terminal that lags far behind the program's output (its queue full of
+// screens drawn again for wrong keys) when the keys of a flood come: a break or a
+// stop key, and a few ms later more of them (^C, ^Z, ^\) while the program is on
+// its way out. The line discipline must flush no output for them: the exit bytes
+// are in it, or about to be. Whatever way the program takes (a break, or a stop
+// and then a break), the terminal ends with its modes, autowrap and colours back.
+TEST(E2EFlood, BreakAndStopKeysInAFloodLeaveTheExitBytesOnTheScreen) {
+  const char kSignalKeys[] = {'\x03', '\x1a', '\x1c'};
   for (unsigned seed = 1; seed <= 50; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::string flood(8'000, '\0');
-    for (char& byte : flood) byte = static_cast<char>(random() & 0xFF);
-    for (const char key : {'\x1c', '\x1a', '\x03', '\x03'}) flood[random() % flood.size()] = key;
     PtySession s;
     ASSERT_TRUE(WaitForMainMenu(s));
-    ASSERT_TRUE(s.TrySendKeys(flood)) << "the terminal took the flood";
-    std::optional<int> status = s.WaitExitLagging(Millis(3000), Millis(20));
-    if (!status && s.Running()) {
-      s.TrySendKeys("\x03");  // a stop let the rest of the flood go: the program waits at a screen
-      status = s.WaitExitLagging(kExitTimeout, Millis(20));
+    // Some 30 to 60 screens of output, more than the terminal's queues hold unread.
+    std::string wrong_keys(30 + random() % 30, 'x');
+    for (char& key : wrong_keys) key = static_cast<char>('5' + random() % 5);  // 5 to 9: no menu item
+    ASSERT_EQ(s.SendWhatFits(wrong_keys), wrong_keys.size());
+    std::this_thread::sleep_for(Millis(300));  // the program draws until the terminal takes no more
+    const bool stop_first = random() % 2 == 0;
+    ASSERT_EQ(s.SendWhatFits(stop_first ? "\x1a" : "\x03"), 1u);
+    for (int more = 0; more < 3; ++more) {
+      std::this_thread::sleep_for(Millis(5 + random() % 10));
+      s.SendWhatFits(std::string(1, kSignalKeys[random() % 3]) + static_cast<char>('5' + random() % 5));
+    }
+    std::optional<int> status = s.WaitExit(Millis(stop_first ? 1000 : 0));
+    if (!status) {
+      s.SendWhatFits("\x03");  // the stop is over (an orphaned group does not stop): now the break
+      status = s.WaitExit(kExitTimeout);
     }
     ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << "\n" << s.ScreenDump();
     EXPECT_TRUE(ModesAsBefore(s));

@@ -217,9 +217,10 @@ void PtySession::SendKeys(std::string_view bytes) {
   }
 }
 
-bool PtySession::TrySendKeys(std::string_view bytes) {
+std::size_t PtySession::SendWhatFits(std::string_view bytes) {
   const int fd = input_pipe_ >= 0 ? input_pipe_ : master_;
-  if (fd < 0) return false;
+  if (fd < 0) return 0;
+  const std::size_t size = bytes.size();
   const int flags = fcntl(fd, F_GETFL);
   fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   while (!bytes.empty()) {
@@ -229,7 +230,7 @@ bool PtySession::TrySendKeys(std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
   fcntl(fd, F_SETFL, flags);
-  return bytes.empty();
+  return size - bytes.size();
 }
 
 void PtySession::CloseInput() {

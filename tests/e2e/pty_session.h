@@ -76,10 +76,10 @@ class PtySession {
 
   // Keys as the user types them (UTF-8 bytes; "\r" is Enter, "\x03" Ctrl-C).
   void SendKeys(std::string_view bytes);
-  // The same without waiting: false when the terminal does not take them all at
-  // once (its queues are full) or is gone. For pastes and floods, which must not
-  // hold the test up when the program stops reading.
-  bool TrySendKeys(std::string_view bytes);
+  // The same without waiting: how many of the bytes the terminal took at once (its
+  // queues may be full, or it is gone). For pastes and floods, which must not hold
+  // the test up when the program stops reading.
+  std::size_t SendWhatFits(std::string_view bytes);
   // End of input: closes the stdin pipe (kPipe only).
   void CloseInput();
   // Sends a signal to the program itself (not to a parent kJobControl put in between).
