@@ -525,6 +525,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Deaths by signal ----
 
+// A terminal that has not yet read the last screens and takes no output when the
+// end comes: the exit bytes wait for it, and a signal meanwhile (a resize) does not
+// make the program give up at once and discard those screens.
+TEST(E2EExitWrite, ASignalDuringItKeepsTheScreensNotYetRead) {
+  PtySession s;
+  ASSERT_TRUE(WaitForMainMenu(s));
+  s.Settle(Millis(100));
+  const int bells = s.BellCount();
+  s.SendKeys("56789");  // five wrong keys: five bells, five menus, left unread
+  std::this_thread::sleep_for(Millis(300));
+  s.HoldOutput(true);
+  s.Signal(SIGTERM);
+  std::this_thread::sleep_for(Millis(50));
+  s.Signal(SIGWINCH);
+  std::this_thread::sleep_for(Millis(50));
+  s.HoldOutput(false);
+  const std::optional<int> status = s.WaitExit(kExitTimeout);
+  ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << DescribeStatus(status);
+  EXPECT_EQ(s.BellCount(), bells + 5) << "the screens not yet read were discarded";
+  EXPECT_TRUE(GivenBack(s)) << s.ScreenDump();
+}
+
 class E2EDeath : public testing::TestWithParam<int> {};
 
 // Every signal whose default ends the program, from outside or as a fault of its
@@ -547,7 +569,7 @@ TEST_P(E2EDeath, GivesTheTerminalBackThenDiesByTheSameSignal) {
 INSTANTIATE_TEST_SUITE_P(Signals, E2EDeath,
                          testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ,
                                          SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,
-                                         SIGRTMIN + 3),
+                                         SIGRTMIN + 3, SIGRTMAX),
                          [](const testing::TestParamInfo<int>& test) {
                            std::string name = sigabbrev_np(test.param) != nullptr ? sigabbrev_np(test.param) : "RT";
                            return name + std::to_string(test.param);
