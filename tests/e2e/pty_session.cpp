@@ -261,14 +261,6 @@ void PtySession::ReportSize(TerminalSize size) {
   if (master_ >= 0 && ioctl(master_, TIOCSWINSZ, &window) != 0) Fail("TIOCSWINSZ");
 }
 
-void PtySession::HoldOutput(bool held) {
-  const int slave = open(ptsname(master_), O_RDWR | O_NOCTTY);
-  if (slave < 0) Fail("opening the terminal's slave side");
-  const int done = tcflow(slave, held ? TCOOFF : TCOON);
-  close(slave);
-  if (done != 0) Fail("tcflow");
-}
-
 void PtySession::HangUp() {
   if (master_ >= 0) close(master_);
   master_ = -1;

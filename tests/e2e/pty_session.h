@@ -92,9 +92,6 @@ class PtySession {
   void ReportSize(TerminalSize size);
   int rows() const { return size_.rows; }
   int cols() const { return size_.cols; }
-  // The terminal stops taking the program's output (as after XOFF: the program's
-  // writes wait) or takes it again; what it has already taken stays unread.
-  void HoldOutput(bool held);
   // The terminal goes away (a closed terminal window, a dropped connection): the
   // master side is closed, and nothing more can be read from the screen.
   void HangUp();

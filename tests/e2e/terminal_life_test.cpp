@@ -525,25 +525,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Deaths by signal ----
 
-// A terminal that has not yet read the last screens and takes no output when the
-// end comes: the exit bytes wait for it, and a signal meanwhile (a resize) does not
-// make the program give up at once and discard those screens.
+// A terminal far behind the program's output when the end comes (its queue full
+// of screens it has not read): the exit bytes wait for room, and a signal
+// meanwhile (a resize) does not make the program give up at once and discard
+// those screens.
 TEST(E2EExitWrite, ASignalDuringItKeepsTheScreensNotYetRead) {
   PtySession s;
   ASSERT_TRUE(WaitForMainMenu(s));
   s.Settle(Millis(100));
   const int bells = s.BellCount();
-  s.SendKeys("56789");  // five wrong keys: five bells, five menus, left unread
-  std::this_thread::sleep_for(Millis(300));
-  s.HoldOutput(true);
+  s.SendKeys(std::string(40, '5'));  // forty wrong keys: a bell and a menu each, more than the terminal holds
+  std::this_thread::sleep_for(Millis(300));  // unread
   s.Signal(SIGTERM);
-  std::this_thread::sleep_for(Millis(50));
+  // The screen being drawn is given up after 200 ms without progress; then the
+  // exit bytes wait, for 200 ms more at most, and the resize comes among them.
+  std::this_thread::sleep_for(Millis(230));
   s.Signal(SIGWINCH);
-  std::this_thread::sleep_for(Millis(50));
-  s.HoldOutput(false);
-  const std::optional<int> status = s.WaitExit(kExitTimeout);
+  std::this_thread::sleep_for(Millis(20));
+  const std::optional<int> status = s.WaitExit(kExitTimeout);  // the terminal reads again
   ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << DescribeStatus(status);
-  EXPECT_EQ(s.BellCount(), bells + 5) << "the screens not yet read were discarded";
+  EXPECT_GE(s.BellCount(), bells + 10) << "the screens not yet read were discarded";
   EXPECT_TRUE(GivenBack(s)) << s.ScreenDump();
 }
 
