@@ -246,6 +246,19 @@ void StopBy(int sig) {
   }
 }
 
+// A stop recorded since the continue is answered with the others (see
+// StopUntilForeground): one held back meanwhile is taken off and the stop key
+// recorded again from now on.
+void LetHeldStopGo() {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  const timespec now{};
+  sigset_t pending;
+  if (sigpending(&pending) == 0 && sigismember(&pending, SIGTSTP) == 1) sigtimedwait(&stop, nullptr, &now);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+}
+
 // Until the next signal is recorded.
 void WaitForSignal() {
   pollfd wake{g_recorded.wake_read, POLLIN, 0};
@@ -286,7 +299,7 @@ RecordedSignals TerminalModes::TakeSignals() {
   taken.stop = g_recorded.stop.exchange(false);
   taken.continued = g_recorded.continued.exchange(false);
   taken.resized = g_recorded.resized.exchange(false);
-  if (taken.end_signal != 0 || taken.stop || taken.resized) {
+  if (taken.end_signal != 0 || taken.stop || taken.resized || taken.continued) {
     const sigset_t held = RecordedSet();
     sigprocmask(SIG_UNBLOCK, &held, nullptr);  // taken: the next one is recorded again
   }
@@ -357,6 +370,7 @@ void TerminalModes::StopUntilForeground() {
     const int continues = g_recorded.continues;
     StopBy(stop_asked ? SIGTSTP : SIGTTOU);
     g_recorded.stop = false;
+    LetHeldStopGo();
     if (g_recorded.continues == continues) {
       // The kernel let the stop go: the process group is orphaned, or has no job control.
       if (Foreground()) return;

@@ -143,6 +143,23 @@ TEST(E2EReports, AFocusReportAtAnAnswerPromptLeavesTheItemAsItWas) {
   EXPECT_EQ(s.BellCount(), bells + 1) << "item 2's bell only";
 }
 
+// The 8-bit CSI as a single byte (a terminal sending C1 controls raw): F12's
+// "2" and "4" open nothing, and the program does not end; a bell and the menu
+// again, as for F12 in its 7-bit form.
+TEST(E2EReports, AnEightBitCsiByteStartsASequence) {
+  PtySession s;
+  ASSERT_TRUE(WaitForMainMenu(s));
+  const std::size_t mark = s.Output().size();
+  s.SendKeys("\x9b" "24~");
+  ASSERT_TRUE(s.WaitUntil([&] { return s.BellCount() == 1 && s.Output().rfind(kEraseDisplay) > mark && MainMenuShown(s); },
+                          kScreenTimeout))
+      << s.ScreenDump();
+  s.Settle(Millis(500));
+  EXPECT_EQ(s.BellCount(), 1);
+  EXPECT_TRUE(MainMenuShown(s)) << s.ScreenDump();
+  EXPECT_TRUE(s.Running());
+}
+
 // ---- When the program cannot run ----
 
 struct Outcome {

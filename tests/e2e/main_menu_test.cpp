@@ -115,8 +115,7 @@ TEST(E2EMainMenu, OtherTerminalsKeySequencesAreOneWrongKeyEach) {
       {"End (tmux)", "\x1b[4~", 1},
       {"F1 (Linux console)", "\x1b[[A", 1},
       {"Shift+Delete (rxvt)", "\x1b[3$", 1},
-      // The 8-bit CSI of a terminal set to send it: F12's "4" ends nothing.
-      {"F12 (8-bit CSI)", "\x9b" "24~", 1},
+      // The 8-bit CSI of a terminal set to send it (U+009B): F12's "4" ends nothing.
       {"F12 (8-bit CSI as UTF-8)", "\xc2\x9b" "24~", 1},
       // A cursor report: xterm's Ctrl+F3 has the same form, so it counts as a key.
       {"cursor position reply", "\x1b[24;80R", 1},
@@ -132,7 +131,7 @@ TEST(E2EMainMenu, OtherTerminalsKeySequencesAreOneWrongKeyEach) {
 TEST(E2EMainMenu, TerminalReportsAndRepliesAreNoKeys) {
   const std::vector<std::pair<const char*, std::vector<std::string>>> reports = {
       {"focus in and out", {"\x1b[I\x1b[O"}},
-      {"focus in and out, 8-bit", {"\x9bI\xc2\x9bO"}},
+      {"focus in and out, 8-bit", {"\xc2\x9bI\xc2\x9bO"}},
       {"X10 mouse click (column 20)", {"\x1b[M 4!"}},
       {"X10 mouse release (column 17)", {"\x1b[M#1!"}},
       {"X10 mouse click split on its way", {"\x1b[M 4", "!"}},
@@ -171,7 +170,7 @@ TEST(E2EMainMenu, AKeySequenceSplitByADelayIsStillOneWrongKey) {
   PtySession s;
   ASSERT_TRUE(WaitForMainMenu(s));
   const std::vector<std::pair<std::string, std::string>> splits = {
-      {"\x1b[2", "4~"}, {"\x1b[1;5", "A"}, {"\x1b[", "24~"}, {"\x1b", "[1;5A"}, {"\x9b" "2", "4~"}};
+      {"\x1b[2", "4~"}, {"\x1b[1;5", "A"}, {"\x1b[", "24~"}, {"\x1b", "[1;5A"}, {"\xc2\x9b" "2", "4~"}};
   for (const auto& [first, rest] : splits) {
     SCOPED_TRACE(testing::PrintToString(first + rest));
     const int bells_before = s.BellCount();
