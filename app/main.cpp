@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "app/screen_map.h"
 #include "content/content_tables.h"
 #include "terminal/back_colour_erase.h"
+#include "terminal/char_width.h"
 #include "terminal/charset_converter.h"
 #include "terminal/pace_step.h"
 #include "terminal/posix/terminal_console.h"
@@ -30,27 +33,45 @@ void OpenMissingAsNull() {
   }
 }
 
-// Both ways between the screens' Shift_JIS and the terminal's encoding; false, and
-// the reason on standard error, when either cannot be set up.
-bool ConversionsWork(terminal::TerminalEncoding encoding) {
-  const char* name = terminal::IconvName(encoding);
-  errno = 0;
-  const terminal::CharsetConverter to_terminal(name, "CP932");
-  const terminal::CharsetConverter to_screens("CP932", name);
-  if (to_terminal.valid() && to_screens.valid()) return true;
-  std::fprintf(stderr, "soramine: no conversion between CP932 and %s: %s\n", name,
-               errno != 0 ? std::strerror(errno) : "unknown encoding");
-  return false;
-}
+// Every conversion the terminal's encoding needs, opened before the first screen
+// and kept open while the program runs: the conversion modules they load stay
+// loaded, so the console's own converters find them without opening another file
+// (a low limit on open files is reached once the terminal is taken). False, and
+// the reason on standard error, when one cannot be opened.
+class Conversions {
+ public:
+  bool Open(terminal::TerminalEncoding encoding) {
+    for (const terminal::Conversion& needed : terminal::ConversionsNeeded(encoding)) {
+      errno = 0;
+      if (open_.emplace_back(std::make_unique<terminal::CharsetConverter>(needed.to, needed.from))->valid()) continue;
+      std::fprintf(stderr, "soramine: no conversion between %s and %s: %s\n", needed.from, needed.to,
+                   errno != 0 ? std::strerror(errno) : "unknown encoding");
+      return false;
+    }
+    // The widths' character type, as a file of its own: a missing one is no
+    // fault (the widths are then taken as ambiguous), but not one left unopened.
+    errno = 0;
+    if (terminal::LoadWidths() || (errno != EMFILE && errno != ENFILE)) return true;
+    std::fprintf(stderr, "soramine: no UTF-8 character type for the widths: %s\n", std::strerror(errno));
+    return false;
+  }
+
+ private:
+  std::vector<std::unique_ptr<terminal::CharsetConverter>> open_;
+};
 
 }  // namespace
 
 int main() {
   // With no output at all there is nothing to show: end before touching the terminal.
-  if (fcntl(STDOUT_FILENO, F_GETFL) == -1) return 1;
+  if (fcntl(STDOUT_FILENO, F_GETFL) == -1) {
+    app::SayOutputFailed(std::strerror(errno));
+    return 1;
+  }
   OpenMissingAsNull();
   const terminal::TerminalEncoding encoding = terminal::EncodingFromLocale();
-  if (!ConversionsWork(encoding)) return 1;
+  Conversions conversions;
+  if (!conversions.Open(encoding)) return 1;
 
   terminal::TerminalModes modes(STDIN_FILENO, STDOUT_FILENO);
   terminal::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, encoding, terminal::kPaceStep, &modes);

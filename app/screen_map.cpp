@@ -1,6 +1,7 @@
 #include "app/screen_map.h"
 
 #include <array>
+#include <cstdio>
 
 #include "app/menu_screens.h"
 #include "quiz/quiz_screens.h"
@@ -61,10 +62,15 @@ int RunProgram(Session& session, const std::function<void(bool closing_note_show
       closing_note_shown = false;
     }
     finish(closing_note_shown);
-  } catch (const screen::OutputFailed&) {
+  } catch (const screen::OutputFailed& failed) {
+    SayOutputFailed(failed.what());
     return 1;
   }
   return 0;
+}
+
+void SayOutputFailed(const char* reason) {
+  std::fprintf(stderr, "soramine: cannot write to the terminal: %s\n", reason);
 }
 
 }  // namespace app

@@ -25,8 +25,11 @@ void RunScreens(Session& session, ScreenId first = ScreenId::kMainMenu, const Sc
 // gathered and giving the terminal back, told whether the closing note ended the
 // screens. Returns the exit status: 0 after the closing note and after the end of
 // input (which ends the program like a break request); 1 when output cannot be
-// shown, a failure and not a success.
+// shown, a failure and not a success, said on standard error (SayOutputFailed).
 int RunProgram(Session& session, const std::function<void(bool closing_note_shown)>& finish,
                const ScreenStarted& started = {});
+
+// The one line on standard error for output that cannot be shown, with its reason.
+void SayOutputFailed(const char* reason);
 
 }  // namespace app

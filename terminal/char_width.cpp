@@ -22,6 +22,8 @@ locale_t Utf8Locale() {
 
 }  // namespace
 
+bool LoadWidths() { return Utf8Locale() != nullptr; }
+
 bool IsWideEverywhere(char32_t ch) {
   const locale_t utf8 = Utf8Locale();
   if (utf8 == nullptr) return false;  // unknown: treat as ambiguous, which is safe everywhere

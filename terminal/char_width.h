@@ -8,4 +8,8 @@ namespace terminal {
 // columns wide, and for everything narrow.
 bool IsWideEverywhere(char32_t ch);
 
+// Loads what IsWideEverywhere needs (glibc's UTF-8 character type), once, so that
+// it is there before the terminal is taken; false when it cannot be loaded.
+bool LoadWidths();
+
 }  // namespace terminal

@@ -104,6 +104,23 @@ std::uint8_t ConsoleCore::ReadKey() {
   return static_cast<std::uint8_t>(keys_[next_key_++]);
 }
 
+// Input is taken as it comes, into the program's own queue of keys, at every
+// paced step: the terminal's own queue (4 KB on Linux) never fills while a screen
+// types itself in, so a break or stop key behind a paste still reaches the
+// terminal's line discipline and acts at once. The keys keep their order.
+void ConsoleCore::TakeArrivedInput() {
+  if (input_ended_) return;
+  if (next_key_ == keys_.size()) DropQueuedKeys();  // all read: the queue starts afresh
+  input_.clear();
+  input_ended_ = !platform_->ReadArrived(input_);
+  decoder_.Feed(input_, keys_);
+}
+
+void ConsoleCore::DropQueuedKeys() {
+  keys_.clear();
+  next_key_ = 0;
+}
+
 void ConsoleCore::FillKeys() {
   keys_.clear();
   next_key_ = 0;
@@ -115,7 +132,7 @@ void ConsoleCore::FillKeys() {
       continue;
     }
     input_.clear();
-    if (!platform_->ReadInput(input_)) {
+    if (input_ended_ || !platform_->ReadInput(input_)) {
       input_ended_ = true;
       decoder_.Finish(keys_);  // the last, cut-off character still counts as a key
       if (keys_.empty()) throw screen::InputClosed();
@@ -152,6 +169,7 @@ void ConsoleCore::Pause() {
   next_step_ += pace_step_;
   do {
     platform_->SleepUntil(next_step_);
+    TakeArrivedInput();
     HandleEvents();
   } while (std::chrono::steady_clock::now() < next_step_);
 }
@@ -252,6 +270,8 @@ void ConsoleCore::HandleEvents() {
 void ConsoleCore::Stop(Events& events) {
   Flush();
   platform_->StopHere();
+  DropQueuedKeys();  // keys not read are let go with a stop, as the terminal lets go of its own
+  decoder_.Drop();
   const Events later = platform_->TakeEvents();
   events = {.continued = true, .stop = later.stop, .end = later.end};
 }

@@ -71,6 +71,8 @@ class ConsoleCore : public screen::Console, private TokenSink {
   bool EscapeRestCame();
   ConsolePlatform::Events WaitForRoom(TerminalSize now);
   void KeepTypedAhead();
+  void TakeArrivedInput();
+  void DropQueuedKeys();
   void FillKeys();
 
   std::unique_ptr<ConsolePlatform> platform_;

@@ -38,6 +38,10 @@ class ConsolePlatform {
   // Waits for input and appends the terminal bytes that have come (possibly none,
   // after an interruption or an event); false once no input can ever come again.
   virtual bool ReadInput(std::string& bytes) = 0;
+  // Appends the terminal bytes that have come already, without waiting; false once
+  // no input can ever come again. A platform whose own queue of input cannot fill
+  // (a console's input buffer, a page's) leaves it to ReadInput.
+  virtual bool ReadArrived(std::string& /*bytes*/) { return true; }
   // Whether input is ready within `limit` (at once for a zero limit).
   virtual InputWait WaitForInput(std::chrono::nanoseconds limit) = 0;
   // Sleeps, without using the processor, until `deadline` on the steady clock, or

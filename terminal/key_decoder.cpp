@@ -21,6 +21,16 @@ constexpr bool EndsCsiKey(std::uint8_t b) { return IsFinal(b) || b == '$'; }
 // ESC P (DCS), ESC _ (APC), ESC ^ (PM) and ESC X (SOS) open a string up to ST.
 constexpr bool OpensString(std::uint8_t b) { return b == 'P' || b == '_' || b == '^' || b == 'X'; }
 
+constexpr std::uint8_t kC1Csi = 0x9B;  // CSI in its 8-bit form (C2 9B in UTF-8)
+
+// Reports a terminal sends unasked, by a CSI's private marker (0 for none) and its
+// final byte: focus in and out, SGR mouse, the device attributes' replies.
+constexpr bool IsCsiReport(std::uint8_t marker, bool params, std::uint8_t final) {
+  if (marker == 0) return params ? final == 'M' : final == 'I' || final == 'O';  // with parameters: urxvt's mouse
+  if (marker == '<') return final == 'M' || final == 'm';
+  return (marker == '?' || marker == '>') && final == 'c';
+}
+
 constexpr bool IsEucJpByte(std::uint8_t b) { return b >= 0xA1 && b <= 0xFE; }
 constexpr bool IsGbLead(std::uint8_t b) { return b >= 0x81 && b <= 0xFE; }
 constexpr bool IsDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
@@ -54,10 +64,16 @@ void KeyDecoder::EscapeByte(std::uint8_t byte, std::string& keys) {
         mouse_bytes_left_ = kMouseReportBytes;
         return;
       }
+      csi_marker_ = byte >= 0x3C && byte <= 0x3F ? byte : 0;
+      csi_params_ = false;
       [[fallthrough]];
     case Escape::kCsi:
-      if (EndsCsiKey(byte)) return EndSequence(keys);
+      if (EndsCsiKey(byte)) {
+        if (IsCsiReport(csi_marker_, csi_params_, byte)) return EndReport();
+        return EndSequence(keys);
+      }
       if (IsParameter(byte) || IsIntermediate(byte)) {
+        csi_params_ = csi_params_ || (escape_ == Escape::kCsi || csi_marker_ == 0);
         escape_ = Escape::kCsi;
         return;
       }
@@ -71,7 +87,7 @@ void KeyDecoder::EscapeByte(std::uint8_t byte, std::string& keys) {
       break;
     case Escape::kMouse:
       // The report's bytes are raw positions: whatever they are, they are its own.
-      if (--mouse_bytes_left_ == 0) EndSequence(keys);
+      if (--mouse_bytes_left_ == 0) EndReport();
       return;
     case Escape::kString:
     case Escape::kOsc:
@@ -108,7 +124,7 @@ void KeyDecoder::AfterEsc(std::uint8_t byte, std::string& keys) {
 // (ESC \), or for an OSC at BEL as xterm sends it too.
 void KeyDecoder::StringByte(std::uint8_t byte, std::string& keys) {
   if (escape_ == Escape::kStringEsc) {
-    EndSequence(keys);
+    EndReport();
     // ESC and anything but '\' cannot be inside a string: it ended there, and the
     // ESC begins anew.
     if (byte != '\\') {
@@ -118,7 +134,7 @@ void KeyDecoder::StringByte(std::uint8_t byte, std::string& keys) {
   } else if (byte == kEsc) {
     escape_ = Escape::kStringEsc;
   } else if (byte == kBel && escape_ == Escape::kOsc) {
-    EndSequence(keys);
+    EndReport();
   }
 }
 
@@ -127,8 +143,17 @@ void KeyDecoder::EndSequence(std::string& keys) {
   escape_ = Escape::kNone;
 }
 
+// A report is no key the person pressed: it gives none.
+void KeyDecoder::EndReport() { escape_ = Escape::kNone; }
+
+bool KeyDecoder::HoldsReport() const {
+  return escape_ == Escape::kMouse || escape_ == Escape::kString || escape_ == Escape::kOsc ||
+         escape_ == Escape::kStringEsc;
+}
+
 void KeyDecoder::CharacterByte(std::uint8_t byte, std::string& keys) {
   if (!pending_.empty()) {
+    if (C1CsiEnds(byte, keys)) return;
     if (const std::size_t length = LengthWith(byte)) {
       pending_ += static_cast<char>(byte);
       pending_length_ = length;
@@ -138,8 +163,8 @@ void KeyDecoder::CharacterByte(std::uint8_t byte, std::string& keys) {
     pending_.clear();
     keys += kUnmappableKey;  // a character cut short
   }
-  if (byte == kEsc) {
-    escape_ = Escape::kEsc;
+  if (byte == kEsc || (byte == kC1Csi && SequenceLength(byte) == 0)) {
+    escape_ = byte == kEsc ? Escape::kEsc : Escape::kCsiFirst;
     return;
   }
   const std::size_t length = SequenceLength(byte);
@@ -152,6 +177,22 @@ void KeyDecoder::CharacterByte(std::uint8_t byte, std::string& keys) {
     pending_length_ = length;
     if (length == 1) Complete(keys);
   }
+}
+
+// The 8-bit CSI where it cannot be a character: C2 9B in UTF-8 (U+009B), or a 9B
+// lead byte (Shift_JIS, GB18030) whose character breaks off. It starts a sequence
+// as ESC [ does, and the bytes after it are the sequence's; true once so taken.
+bool KeyDecoder::C1CsiEnds(std::uint8_t byte, std::string& keys) {
+  const bool utf8_csi = encoding_ == TerminalEncoding::kUtf8 && pending_ == "\xC2" && byte == kC1Csi;
+  const bool lead_csi = encoding_ != TerminalEncoding::kUtf8 && static_cast<std::uint8_t>(pending_[0]) == kC1Csi &&
+                        LengthWith(byte) == 0;
+  if (!utf8_csi && !lead_csi) return false;
+  std::string rest = pending_.substr(1);
+  if (lead_csi) rest += static_cast<char>(byte);
+  pending_.clear();
+  escape_ = Escape::kCsiFirst;
+  Feed(rest, keys);
+  return true;
 }
 
 // How many bytes a character starting with this byte has (GB18030: at least); 0
@@ -210,8 +251,8 @@ void KeyDecoder::EndHeld(std::string& keys) {
   if (escape_ == Escape::kNone) return;
   if (escape_ == Escape::kEsc) {
     keys += kEscapeKey;  // a lone Esc
-  } else {
-    keys += kUnmappableKey;  // a sequence that never ended
+  } else if (!HoldsReport()) {
+    keys += kUnmappableKey;  // a sequence that never ended (a report's rest gives none)
   }
   escape_ = Escape::kNone;
   silent_waits_ = 0;

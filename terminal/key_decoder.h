@@ -1,9 +1,11 @@
 // Turns the bytes a terminal sends for typed keys into Shift_JIS key bytes, one
 // byte per key as the screens expect: a full-width character is two keys. The
-// escape sequence of an arrow, function or editing key, and a report or reply of
-// the terminal (a mouse report, an OSC, DCS, APC, PM or SOS string), is one key
-// that no screen accepts; ESC followed by anything else is the Esc key and then
-// that key. Pure: bytes in, keys out; the caller says when time passes.
+// escape sequence of an arrow, function or editing key is one key that no screen
+// accepts; a report or reply of the terminal (focus in or out, a mouse report, a
+// device attributes reply, an OSC, DCS, APC, PM or SOS string) is no key at all.
+// ESC followed by anything else is the Esc key and then that key; the 8-bit CSI
+// starts a sequence as ESC [ does. Pure: bytes in, keys out; the caller says when
+// time passes.
 #pragma once
 
 #include <chrono>
@@ -71,6 +73,9 @@ class KeyDecoder {
   void AfterEsc(std::uint8_t byte, std::string& keys);
   void StringByte(std::uint8_t byte, std::string& keys);
   void EndSequence(std::string& keys);
+  void EndReport();
+  bool HoldsReport() const;
+  bool C1CsiEnds(std::uint8_t byte, std::string& keys);
   void EndHeld(std::string& keys);
   void CharacterByte(std::uint8_t byte, std::string& keys);
   std::size_t SequenceLength(std::uint8_t first) const;
@@ -81,6 +86,8 @@ class KeyDecoder {
   CharsetConverter to_sjis_;
   Escape escape_ = Escape::kNone;
   int mouse_bytes_left_ = 0;
+  std::uint8_t csi_marker_ = 0;  // a CSI's private marker (< = > ?), 0 for none
+  bool csi_params_ = false;      // ... and whether parameters followed it
   int silent_waits_ = 0;  // waits in a row that brought no byte
   std::string pending_;   // an incomplete multi-byte character
   std::size_t pending_length_ = 0;

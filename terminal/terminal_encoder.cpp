@@ -6,6 +6,7 @@
 #include "terminal/char_width.h"
 #include "terminal/cp932_glyphs.h"
 #include "terminal/decimal.h"
+#include "terminal/terminal_encoding.h"
 #include "terminal/utf8.h"
 
 namespace terminal {
@@ -44,18 +45,6 @@ constexpr std::string_view kSlotOpen = "  \x1b" "7\x1b[2D";
 constexpr std::string_view kSlotClose = "\x1b" "8";
 
 bool IsJapaneseLegacy(TerminalEncoding e) { return e == TerminalEncoding::kShiftJis || e == TerminalEncoding::kEucJp; }
-
-// How a bridge in front of a UTF-8 terminal decodes the legacy encodings: plain
-// JIS X 0208, as glibc's SHIFT_JIS and EUC-JP do (and luit, through iconv).
-const char* PlainJisName(TerminalEncoding encoding) {
-  switch (encoding) {
-    case TerminalEncoding::kShiftJis: return "SHIFT_JIS";
-    case TerminalEncoding::kEucJp: return "EUC-JP";
-    case TerminalEncoding::kGb18030: return "GB18030";  // no bridge decodes it otherwise
-    case TerminalEncoding::kUtf8: break;
-  }
-  return "UTF-8";
-}
 
 void MoveTo(std::string& out, int row, int col) {  // CUP
   out += "\x1b[";

@@ -65,4 +65,19 @@ const char* IconvName(TerminalEncoding encoding) {
   return "UTF-8";
 }
 
+const char* PlainJisName(TerminalEncoding encoding) {
+  switch (encoding) {
+    case TerminalEncoding::kShiftJis: return "SHIFT_JIS";
+    case TerminalEncoding::kEucJp: return "EUC-JP";
+    case TerminalEncoding::kGb18030: return "GB18030";  // no bridge decodes it otherwise
+    case TerminalEncoding::kUtf8: break;
+  }
+  return "UTF-8";
+}
+
+std::array<Conversion, 4> ConversionsNeeded(TerminalEncoding encoding) {
+  const char* terminal = IconvName(encoding);
+  return {{{terminal, "CP932"}, {"CP932", terminal}, {"UTF-8", terminal}, {"UTF-8", PlainJisName(encoding)}}};
+}
+
 }  // namespace terminal

@@ -1,6 +1,7 @@
 // Which encoding the user's terminal speaks, chosen from the locale.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace terminal {
@@ -31,5 +32,18 @@ TerminalEncoding EncodingFromLocale();
 
 // The iconv name the terminal's bytes are converted to and from.
 const char* IconvName(TerminalEncoding encoding);
+
+// How a bridge in front of a UTF-8 terminal decodes the legacy encodings: plain
+// JIS X 0208, as glibc's SHIFT_JIS and EUC-JP do (and luit, through iconv).
+const char* PlainJisName(TerminalEncoding encoding);
+
+// Every conversion, as iconv names {to, from}, that the terminal's encoding needs:
+// both ways between the screens' CP932 and the terminal, and the terminal's bytes
+// read back as Unicode, natively and as plain JIS X 0208, for their widths.
+struct Conversion {
+  const char* to;
+  const char* from;
+};
+std::array<Conversion, 4> ConversionsNeeded(TerminalEncoding encoding);
 
 }  // namespace terminal

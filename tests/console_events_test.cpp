@@ -265,6 +265,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoticeDrops,
                                          DropCase{"CutSequence", "\x1b[2"}, DropCase{"CutReply", "\x1b]11;rgb:"}),
                          [](const testing::TestParamInfo<DropCase>& param_info) { return std::string(param_info.param.name); });
 
+// A second resize that is still too small keeps the notice up: a key typed under
+// it is dropped, not taken for one typed before the notice.
+TEST(ConsoleCoreEvents, AKeyTypedUnderTheNoticeStaysDroppedAfterASecondResizeTooSmall) {
+  World world;
+  world.size = TerminalSize{20, 60};
+  world.reads = {{"", Resized(), TerminalSize{22, 70}}, {"1", {}, {}, true}, {"", Resized(), TerminalSize{24, 80}},
+                 {"e"}};
+  Core core(world);
+  core.console.Write(kMenu);
+  EXPECT_EQ(core.console.ReadKey(), 'e');
+}
+
 // Keys typed before the notice appeared count once each, in the order typed.
 TEST(ConsoleCoreEvents, KeysTypedBeforeTheNoticeCountOnceEach) {
   World world;

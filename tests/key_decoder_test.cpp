@@ -147,27 +147,40 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"DroppedEscLeavesNoKey", {Bytes("\x1b"), kDrop, kEnd}, ""},
         SequenceCase{"DroppedStringLeavesNoKey", {Bytes("\x1b]11;"), kDrop, Bytes("2")}, "2"},
         SequenceCase{"DroppedCharacterLeavesNoKey", {Bytes("\xe8\x83"), kDrop, kEnd}, ""},
-        // Reports and replies of the terminal, each to its end one key.
-        SequenceCase{"X10MouseReport", {Bytes("\x1b[M 1!\x1b[M#4!")}, "??"},
-        SequenceCase{"X10MouseReportWithHighPositions", {Bytes("\x1b[M \xff\xfe" "1")}, "?1"},
-        SequenceCase{"X10MouseReportInPieces", {Bytes("\x1b[M"), Bytes(" 4"), kWait, Bytes("!")}, "?"},
-        SequenceCase{"X10MouseReportCutOff", {Bytes("\x1b[M 4"), kTimeUp, Bytes("1")}, "?1"},
-        SequenceCase{"SgrMouseReport", {Bytes("\x1b[<0;17;1M\x1b[<0;17;1m")}, "??"},
-        SequenceCase{"UrxvtMouseReport", {Bytes("\x1b[32;17;1M")}, "?"},
-        SequenceCase{"OscReplyToBel", {Bytes("\x1b]11;rgb:0000/0000/0000\x07" "1")}, "?1"},
-        SequenceCase{"OscReplyToSt", {Bytes("\x1b]11;rgb:ffff/ffff/ffff\x1b\\" "1")}, "?1"},
-        SequenceCase{"OscReplyInPieces", {Bytes("\x1b]10;rgb:"), Bytes("1234/"), kWait, Bytes("5678\x1b"), Bytes("\\")}, "?"},
-        SequenceCase{"OscTitleWithEightBitBytes", {Bytes("\x1b]l\xe8\x83\x86\xff\x1b\\")}, "?"},
-        SequenceCase{"DcsReplyToSt", {Bytes("\x1bP1$r0;37;40m\x1b\\")}, "?"},
-        SequenceCase{"DcsIsNotEndedByBel", {Bytes("\x1bP1$r\x07" "1;2\r\x1b\\")}, "?"},
-        SequenceCase{"XtversionReply", {Bytes("\x1bP>|XTerm(390)\x1b\\" "3")}, "?3"},
-        SequenceCase{"ApcReply", {Bytes("\x1b_Gi=1;OK\x1b\\")}, "?"},
-        SequenceCase{"PmAndSosStrings", {Bytes("\x1b^ab\x1b\\\x1bXtw\x1b\\")}, "??"},
-        SequenceCase{"StringEndedByAnotherSequence", {Bytes("\x1b]11;rgb\x1b[A")}, "??"},
-        SequenceCase{"StringCutOff", {Bytes("\x1bP>|XTerm"), kTimeUp, Bytes("1")}, "?1"},
-        SequenceCase{"DeviceAttributesReply", {Bytes("\x1b[?64;1;2;6;22c")}, "?"},
+        // Reports and replies of the terminal are no keys at all, to their end.
+        SequenceCase{"X10MouseReport", {Bytes("\x1b[M 1!\x1b[M#4!")}, ""},
+        SequenceCase{"X10MouseReportWithHighPositions", {Bytes("\x1b[M \xff\xfe" "1")}, "1"},
+        SequenceCase{"X10MouseReportInPieces", {Bytes("\x1b[M"), Bytes(" 4"), kWait, Bytes("!")}, ""},
+        SequenceCase{"X10MouseReportCutOff", {Bytes("\x1b[M 4"), kTimeUp, Bytes("1")}, "1"},
+        SequenceCase{"SgrMouseReport", {Bytes("\x1b[<0;17;1M\x1b[<0;17;1m")}, ""},
+        SequenceCase{"UrxvtMouseReport", {Bytes("\x1b[32;17;1M")}, ""},
+        SequenceCase{"OscReplyToBel", {Bytes("\x1b]11;rgb:0000/0000/0000\x07" "1")}, "1"},
+        SequenceCase{"OscReplyToSt", {Bytes("\x1b]11;rgb:ffff/ffff/ffff\x1b\\" "1")}, "1"},
+        SequenceCase{"OscReplyInPieces", {Bytes("\x1b]10;rgb:"), Bytes("1234/"), kWait, Bytes("5678\x1b"), Bytes("\\")}, ""},
+        SequenceCase{"OscTitleWithEightBitBytes", {Bytes("\x1b]l\xe8\x83\x86\xff\x1b\\")}, ""},
+        SequenceCase{"DcsReplyToSt", {Bytes("\x1bP1$r0;37;40m\x1b\\")}, ""},
+        SequenceCase{"DcsIsNotEndedByBel", {Bytes("\x1bP1$r\x07" "1;2\r\x1b\\")}, ""},
+        SequenceCase{"XtversionReply", {Bytes("\x1bP>|XTerm(390)\x1b\\" "3")}, "3"},
+        SequenceCase{"ApcReply", {Bytes("\x1b_Gi=1;OK\x1b\\")}, ""},
+        SequenceCase{"PmAndSosStrings", {Bytes("\x1b^ab\x1b\\\x1bXtw\x1b\\")}, ""},
+        SequenceCase{"StringEndedByAnotherSequence", {Bytes("\x1b]11;rgb\x1b[A")}, "?"},
+        SequenceCase{"StringCutOff", {Bytes("\x1bP>|XTerm"), kTimeUp, Bytes("1")}, "1"},
+        SequenceCase{"DeviceAttributesReply", {Bytes("\x1b[?64;1;2;6;22c")}, ""},
+        SequenceCase{"SecondaryDeviceAttributesReply", {Bytes("\x1b[>41;390;0c" "1")}, "1"},
+        // A cursor report stays one key: xterm sends the same for Ctrl+F3 (ESC [ 1 ; 5 R).
         SequenceCase{"CursorPositionReply", {Bytes("\x1b[24;80R")}, "?"},
-        SequenceCase{"FocusEvents", {Bytes("\x1b[I\x1b[O")}, "??"},
+        SequenceCase{"FocusEvents", {Bytes("\x1b[I\x1b[O")}, ""},
+        SequenceCase{"FocusEventWithParametersIsAKey", {Bytes("\x1b[1I")}, "?"},
+        // The 8-bit CSI starts a sequence as ESC [ does, in every encoding.
+        SequenceCase{"EightBitCsiOnUtf8", {Bytes("\x9b" "24~1")}, "?1"},
+        SequenceCase{"EightBitCsiAsUtf8Character", {Bytes("\xc2\x9b" "24~1")}, "?1"},
+        SequenceCase{"EightBitCsiInPieces", {Bytes("\xc2"), Bytes("\x9b" "2"), kWait, Bytes("4~")}, "?"},
+        SequenceCase{"EightBitFocusReport", {Bytes("\x9bI\xc2\x9bO")}, ""},
+        SequenceCase{"EightBitCsiOnShiftJis", {Bytes("\x9b" "24~1")}, "?1", false, TerminalEncoding::kShiftJis},
+        SequenceCase{"ShiftJisKanjiWithTheSameLead", {Bytes("\x9b\x41" "1")}, "\x9b?1", false,
+                     TerminalEncoding::kShiftJis},
+        SequenceCase{"EightBitCsiOnEucJp", {Bytes("\x9b" "24~1")}, "?1", false, TerminalEncoding::kEucJp},
+        SequenceCase{"EightBitCsiOnGb18030", {Bytes("\x9b" "24~1")}, "?1", false, TerminalEncoding::kGb18030},
         SequenceCase{"KittyKey", {Bytes("\x1b[49;5u")}, "?"}),
     [](const testing::TestParamInfo<SequenceCase>& param_info) { return std::string(param_info.param.name); });
 
@@ -180,10 +193,14 @@ TEST(KeyDecoder, EucJpTerminalKeysBecomeShiftJis) {
 }
 
 // Key sequences cut after each of their bytes by a silence shorter than the whole
-// time: each is still one key, and none of its digits or letters reaches a screen.
+// time: each is still one key (a report none), and none of its digits or letters
+// reaches a screen.
 TEST(KeyDecoder, KeySequenceCutAtAnyByteIsOneKey) {
-  for (const std::string sequence : {"\x1b[24~", "\x1b[1;5A", "\x1bOP", "\x1b[M 4!", "\x1bP>|XTerm(390)\x1b\\",
-                                     "\x1b]11;rgb:0000/0000/0000\x07"}) {
+  const std::pair<std::string, bool> kSequences[] = {
+      {"\x1b[24~", false},      {"\x1b[1;5A", false},       {"\x1bOP", false},
+      {"\x9b" "24~", false},    {"\x1b[M 4!", true},        {"\x1b[<0;17;1M", true},
+      {"\x1bP>|XTerm(390)\x1b\\", true}, {"\x1b]11;rgb:0000/0000/0000\x07", true}};
+  for (const auto& [sequence, report] : kSequences) {
     for (std::size_t cut = 1; cut < sequence.size(); ++cut) {
       for (int waits = 1; waits < kSilentWaitsToEnd; ++waits) {
         KeyDecoder decoder(TerminalEncoding::kUtf8);
@@ -192,7 +209,7 @@ TEST(KeyDecoder, KeySequenceCutAtAnyByteIsOneKey) {
         for (int i = 0; i < waits; ++i) decoder.Timeout(keys);
         decoder.Feed(sequence.substr(cut), keys);
         decoder.Feed("1", keys);
-        EXPECT_EQ(keys, "?1") << testing::PrintToString(sequence) << " cut after " << cut << ", " << waits << " waits";
+        EXPECT_EQ(keys, report ? "1" : "?1") << testing::PrintToString(sequence) << " cut after " << cut << ", " << waits << " waits";
       }
     }
   }

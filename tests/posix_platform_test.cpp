@@ -28,7 +28,19 @@
 namespace {
 std::atomic<int> g_foreground_asked{0};
 std::atomic<int> g_ppoll_calls{0};
+// The next read of this descriptor finds nothing (EAGAIN), as when another reader
+// of the same terminal took the bytes between poll and read.
+std::atomic<int> g_read_finds_nothing{-1};
 }  // namespace
+
+extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+  int taken = fd;
+  if (fd >= 0 && g_read_finds_nothing.compare_exchange_strong(taken, -1)) {
+    errno = EAGAIN;
+    return -1;
+  }
+  return static_cast<ssize_t>(syscall(SYS_read, fd, buffer, count));
+}
 
 extern "C" pid_t tcgetpgrp(int fd) {
   ++g_foreground_asked;
@@ -188,6 +200,42 @@ TEST_F(PosixPlatformOverPipes, TheEndOfInputIsTheEndWhateverErrnoHeld) {
         testing::ExitedWithCode(0), "")
         << "errno " << stale;
   }
+}
+
+// Input poll saw may be gone by the read: EAGAIN then is no end of input, for a
+// key read and for what came during a pause alike, and the next bytes still come.
+TEST_F(PosixPlatformOverPipes, InputTakenByAnotherReaderIsNoEndOfInput) {
+  EXPECT_EXIT(
+      {
+        TerminalModes modes(keys_[0], screen_[1]);
+        PosixPlatform platform(keys_[0], screen_[1], &modes);
+        std::string bytes;
+        if (write(keys_[1], "k", 1) != 1) _exit(2);
+        g_read_finds_nothing = keys_[0];
+        if (!platform.ReadInput(bytes) || !bytes.empty()) _exit(3);
+        if (!platform.ReadInput(bytes) || bytes != "k") _exit(4);
+        bytes.clear();
+        if (write(keys_[1], "j", 1) != 1) _exit(2);
+        g_read_finds_nothing = keys_[0];
+        if (!platform.ReadArrived(bytes) || !bytes.empty()) _exit(5);
+        if (!platform.ReadArrived(bytes) || bytes != "j") _exit(6);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// A paste is taken whole at once, the end of input only as the end.
+TEST_F(PosixPlatformOverPipes, WhatHasComeIsTakenWholeWithoutWaiting) {
+  const std::string paste(10'000, 'x');
+  ASSERT_EQ(write(keys_[1], paste.data(), paste.size()), static_cast<ssize_t>(paste.size()));
+  PosixPlatform platform(keys_[0], screen_[1]);
+  std::string bytes;
+  EXPECT_TRUE(platform.ReadArrived(bytes));
+  EXPECT_EQ(bytes, paste);
+  EXPECT_TRUE(platform.ReadArrived(bytes)) << "nothing more has come: no wait, no end";
+  close(keys_[1]);
+  keys_[1] = -1;
+  EXPECT_FALSE(platform.ReadArrived(bytes));
 }
 
 // ---- Whose terminal ----

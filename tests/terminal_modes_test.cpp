@@ -561,6 +561,39 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalModesOrphaned,
 
 // ---- Stops in a storm ----
 
+// A storm of one signal while the program is busy elsewhere: its handler records
+// it once and holds the rest back until the program's flow takes what was
+// recorded, so that no storm can keep the program in its handler.
+TEST(TerminalModesStorm, ASignalInAStormIsRecordedOnceUntilTaken) {
+  EXPECT_EXIT(
+      {
+        int said[2];
+        if (pipe(said) != 0) _exit(4);
+        const pid_t child = fork();
+        if (child == 0) {
+          const int keys = open("/dev/null", O_RDONLY);
+          TerminalModes modes(keys, said[1]);
+          if (write(said[1], "r", 1) != 1) _exit(4);
+          const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+          while (std::chrono::steady_clock::now() < until) {
+          }  // busy, taking nothing
+          int wakes = 0;
+          char byte;
+          while (read(modes.wake_fd(), &byte, 1) == 1) ++wakes;
+          if (wakes != 1 || !modes.TakeSignals().resized) _exit(3);
+          raise(SIGWINCH);  // taken: the next one is recorded again
+          _exit(read(modes.wake_fd(), &byte, 1) == 1 && modes.TakeSignals().resized ? 0 : 5);
+        }
+        char ready;
+        if (read(said[0], &ready, 1) != 1) _exit(4);
+        for (int i = 0; i < 2000; ++i) kill(child, SIGWINCH);
+        int status = 0;
+        waitpid(child, &status, 0);
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 9);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 // The stopped side: says on `said` when it is ready, then answers each stop it
 // sees recorded with one stop and says so once it runs again; it ends at SIGTERM.
 [[noreturn]] void AnswerStops(int said) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "screen/console.h"
 
@@ -50,7 +51,7 @@ void PosixPlatform::WriteAll(std::string_view bytes) {
     } else if (put < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
       continue;  // a signal, or a non-blocking output shared with another program
     } else {
-      throw screen::OutputFailed("the terminal no longer takes output");
+      throw screen::OutputFailed(put < 0 ? std::strerror(errno) : "it takes no more output");
     }
   }
 }
@@ -101,15 +102,32 @@ bool PosixPlatform::ReadInput(std::string& bytes) {
     modes_->DrainWake();
     return true;
   }
-  char buffer[256];
+  return ReadReady(bytes) != Read::kEnded;
+}
+
+// Everything that has come, a whole paste at once.
+bool PosixPlatform::ReadArrived(std::string& bytes) {
+  pollfd ready{in_fd_, POLLIN, 0};
+  while (poll(&ready, 1, 0) == 1) {
+    const Read read = ReadReady(bytes);
+    if (read == Read::kEnded) return false;
+    if (read == Read::kNone) break;
+    if (modes_ != nullptr && (modes_->PendingEndSignal() != 0 || modes_->PendingStop())) break;  // a signal key
+  }
+  return true;
+}
+
+// One read of input that poll said is there. Neither EAGAIN nor EINTR is the end.
+PosixPlatform::Read PosixPlatform::ReadReady(std::string& bytes) {
+  char buffer[4096];
   const ssize_t got = read(in_fd_, buffer, sizeof buffer);
   if (got > 0) {
     const std::string_view typed(buffer, static_cast<std::size_t>(got));
     bytes.append(typed.substr(0, modes_ != nullptr ? modes_->TakeSignalKeys(typed) : typed.size()));
-    return true;
+    return Read::kSome;
   }
-  if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-  return false;  // end of input, or a terminal that has gone away
+  if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return Read::kNone;
+  return Read::kEnded;  // end of input, or a terminal that has gone away
 }
 
 ConsolePlatform::InputWait PosixPlatform::WaitForInput(std::chrono::nanoseconds limit) {

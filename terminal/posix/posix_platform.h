@@ -17,6 +17,7 @@ class PosixPlatform : public ConsolePlatform {
 
   void WriteAll(std::string_view bytes) override;
   bool ReadInput(std::string& bytes) override;
+  bool ReadArrived(std::string& bytes) override;
   InputWait WaitForInput(std::chrono::nanoseconds limit) override;
   void SleepUntil(std::chrono::steady_clock::time_point deadline) override;
 
@@ -32,6 +33,8 @@ class PosixPlatform : public ConsolePlatform {
   int wake_fd() const { return modes_ != nullptr ? modes_->wake_fd() : -1; }
   using TimePoint = std::chrono::steady_clock::time_point;
   enum class Room { kReady, kLookAgain, kNone };
+  enum class Read { kSome, kNone, kEnded };
+  Read ReadReady(std::string& bytes);
   bool MayWrite();
   bool InForeground();
   Room AwaitRoom(TimePoint give_up_at);  // TimePoint::max(): however long it takes

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <termios.h>
 #include <time.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,12 @@ namespace {
 
 // On the way out a terminal that takes no output must not hold the program.
 constexpr int kExitWriteMs = 200;
+
+// Reports an earlier program may have left on, switched off as a terminal reset
+// does: focus in and out (1004), and mouse clicks, drags and moves (1000, 1002,
+// 1003) with their extended forms (1005, 1006, 1015). Their bytes would come as input.
+constexpr std::string_view kReportsOff =
+    "\x1b[?1004l\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l";
 
 // What the handlers record: lock-free atomics, which a handler may touch.
 struct Recorded {
@@ -60,8 +67,13 @@ void Wake() {
   (void)ignored;
 }
 
-void Record(int sig) {
+// A signal recorded stays held back until the flow takes what was recorded
+// (TakeSignals): a storm of one signal then costs one run of this handler, and
+// cannot keep the program in it. A continue is never held: the stop that waits
+// for it must see it.
+void Record(int sig, siginfo_t* /*info*/, void* context) {
   const int saved_errno = errno;
+  if (sig != SIGCONT) sigaddset(&static_cast<ucontext_t*>(context)->uc_sigmask, sig);
   switch (sig) {
     case SIGTSTP: g_recorded.stop = true; break;
     case SIGCONT:
@@ -83,11 +95,29 @@ void Install(int sig, void (*handler)(int), int flags = 0) {
   sigaction(sig, &action, nullptr);
 }
 
+void InstallRecorder(int sig) {
+  struct sigaction action {};
+  action.sa_sigaction = Record;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO;  // no SA_RESTART, as above
+  sigaction(sig, &action, nullptr);
+}
+
 void SetBlocked(int sig, int how) {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, sig);
   sigprocmask(how, &set, nullptr);
+}
+
+// Every signal a recorder may be holding back (see Record).
+sigset_t RecordedSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kEndingSignals) sigaddset(&set, sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&set, sig);
+  for (int sig : {SIGTSTP, SIGWINCH}) sigaddset(&set, sig);
+  return set;
 }
 
 // A terminal with another foreground process group belongs to that group now.
@@ -110,6 +140,9 @@ void ApplyRawMode() {
   } else {
     raw.c_lflag |= ISIG;
   }
+  // A break or stop key must not flush output the terminal has not read yet: that
+  // can be the exit bytes just written.
+  raw.c_lflag |= NOFLSH;
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
@@ -160,8 +193,12 @@ void GiveBackNow() {
   SetBlocked(SIGTTOU, SIG_BLOCK);
   WriteExitBytes();
   if (g_saved.have_modes) {
+    // Keys typed for this program are not the shell's. They go before the modes
+    // are given back too: a break key among them, read under the terminal's own
+    // modes, would flush the exit bytes on their way to the screen.
+    tcflush(g_saved.in_fd, TCIFLUSH);
     tcsetattr(g_saved.in_fd, TCSANOW, &g_saved.modes);
-    tcflush(g_saved.in_fd, TCIFLUSH);  // keys typed for this program are not the shell's
+    tcflush(g_saved.in_fd, TCIFLUSH);
   }
   SetBlocked(SIGTTOU, SIG_UNBLOCK);
 }
@@ -191,9 +228,9 @@ void InstallCrashHandlers() {
 
 void InstallRecorders() {
   signal(SIGPIPE, SIG_IGN);  // a closed output shows as a failed write, handled by the caller
-  for (int sig : kEndingSignals) Install(sig, Record);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, Record);
-  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) Install(sig, Record);
+  for (int sig : kEndingSignals) InstallRecorder(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) InstallRecorder(sig);
+  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) InstallRecorder(sig);
 }
 
 // The stop itself, with the signal's default action; continued, the recording goes on.
@@ -204,7 +241,24 @@ void StopBy(int sig) {
   Install(sig, SIG_DFL);
   raise(sig);
   SetBlocked(sig, SIG_UNBLOCK);  // the stop, once
-  Install(sig, sig == SIGTSTP ? Record : SIG_DFL);
+  if (sig == SIGTSTP) {
+    InstallRecorder(sig);
+  } else {
+    Install(sig, SIG_DFL);
+  }
+}
+
+// A stop recorded since the continue is answered with the others (see
+// StopUntilForeground): one held back meanwhile is taken off and the stop key
+// recorded again from now on.
+void LetHeldStopGo() {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  const timespec now{};
+  sigset_t pending;
+  if (sigpending(&pending) == 0 && sigismember(&pending, SIGTSTP) == 1) sigtimedwait(&stop, nullptr, &now);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
 }
 
 // Until the next signal is recorded.
@@ -247,6 +301,10 @@ RecordedSignals TerminalModes::TakeSignals() {
   taken.stop = g_recorded.stop.exchange(false);
   taken.continued = g_recorded.continued.exchange(false);
   taken.resized = g_recorded.resized.exchange(false);
+  if (taken.end_signal != 0 || taken.stop || taken.resized || taken.continued) {
+    const sigset_t held = RecordedSet();
+    sigprocmask(SIG_UNBLOCK, &held, nullptr);  // taken: the next one is recorded again
+  }
   return taken;
 }
 
@@ -285,10 +343,16 @@ std::size_t TerminalModes::TakeSignalKeys(std::string_view bytes) {
   return bytes.size();
 }
 
+// The terminal's own reports go off before anything else is sent, each time the
+// terminal is taken: another program may have had it meanwhile.
 void TerminalModes::TakeAgain() {
   if (!Foreground()) return;
   SetBlocked(SIGTTOU, SIG_BLOCK);
   if (g_saved.have_modes) ApplyRawMode();
+  if (isatty(g_saved.out_fd)) {
+    std::string_view off = kReportsOff;
+    WriteWithin(off);
+  }
   SetBlocked(SIGTTOU, SIG_UNBLOCK);
   g_saved.taken = true;
 }
@@ -308,6 +372,7 @@ void TerminalModes::StopUntilForeground() {
     const int continues = g_recorded.continues;
     StopBy(stop_asked ? SIGTSTP : SIGTTOU);
     g_recorded.stop = false;
+    LetHeldStopGo();
     if (g_recorded.continues == continues) {
       // The kernel let the stop go: the process group is orphaned, or has no job control.
       if (Foreground()) return;
@@ -321,6 +386,7 @@ void TerminalModes::EndBy(int sig) {
   GiveBack();
   if (sig == SIGINT) _exit(0);  // a break request ends the program with status 0
   Install(sig, SIG_DFL);
+  SetBlocked(sig, SIG_UNBLOCK);  // it may be held since it was recorded again
   raise(sig);
   _exit(128 + sig);
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -273,6 +274,31 @@ TEST_P(E2EContinuedInTheBackground, ItStopsAgainAndLeavesTheShellAlone) {
 INSTANTIATE_TEST_SUITE_P(Stops, E2EContinuedInTheBackground,
                          testing::Values(BgCase{"CtrlZ", false}, BgCase{"Sigstop", true}),
                          [](const testing::TestParamInfo<BgCase>& test) { return std::string(test.param.name); });
+
+// Stopped from outside in the middle of a screen the terminal had not taken yet
+// (it lags behind), then continued with bg: the rest of that screen must not go
+// to the terminal from the background.
+TEST(E2EJobControl, TheRestOfAWriteCutByAnOutsideStopIsNotSentFromTheBackground) {
+  Shell sh;
+  ASSERT_TRUE(sh.Ready());
+  ASSERT_TRUE(sh.StartInForeground());
+  sh.s.SendKeys(std::string(40, '5'));       // forty menus drawn again, more than the terminal holds unread
+  std::this_thread::sleep_for(Millis(300));  // unread: the program waits inside a write
+  kill(sh.program, SIGSTOP);
+  ASSERT_TRUE(sh.s.WaitUntil([&] { return Stopped(sh.program); }, kScreenTimeout));
+  ASSERT_TRUE(sh.Ready());  // everything written before the stop is read, and the shell's own lines
+  const std::size_t mark = sh.s.Output().size();
+  sh.s.SendKeys("bg\r");
+  ASSERT_TRUE(sh.Ready());
+  ASSERT_TRUE(sh.s.WaitUntil([&] { return Stopped(sh.program); }, kScreenTimeout));
+  sh.s.Settle(Millis(300));
+  const std::string since(sh.s.OutputSince(mark));
+  EXPECT_FALSE(std::regex_search(since, std::regex("\x1b\\[[0-9]+;[0-9]+H"))) << "drew over the shell";
+  EXPECT_EQ(since.find("\x1b[0;"), std::string::npos) << "wrote over the shell";
+  ASSERT_TRUE(sh.BroughtBack());
+  sh.s.SendKeys("4");
+  ASSERT_TRUE(sh.s.WaitUntil([&] { return sh.Gone(); }, kScreenTimeout));
+}
 
 // Stops and continues from outside in a storm, the last one a stop: after fg no
 // leftover stop stops it again.

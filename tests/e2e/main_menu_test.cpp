@@ -115,23 +115,52 @@ TEST(E2EMainMenu, OtherTerminalsKeySequencesAreOneWrongKeyEach) {
       {"End (tmux)", "\x1b[4~", 1},
       {"F1 (Linux console)", "\x1b[[A", 1},
       {"Shift+Delete (rxvt)", "\x1b[3$", 1},
+      // The 8-bit CSI of a terminal set to send it (U+009B): F12's "4" ends nothing.
+      {"F12 (8-bit CSI as UTF-8)", "\xc2\x9b" "24~", 1},
+      // A cursor report: xterm's Ctrl+F3 has the same form, so it counts as a key.
+      {"cursor position reply", "\x1b[24;80R", 1},
+      // The quit key is a plain one: no quit, no core.
+      {"Ctrl-\\", "\x1c", 1},
   });
 }
 
-// Reports and replies a terminal sends when something else left mouse reporting
-// on or queried it: one wrong key each, to their end. An X10 click at row 1,
-// column 20 carries the byte "4", column 17 "1".
-TEST(E2EMainMenu, TerminalReportsAndRepliesAreOneWrongKeyEach) {
-  ExpectWrongKeys({
-      {"X10 mouse click (column 20)", "\x1b[M 4!", 1},
-      {"X10 mouse release (column 17)", "\x1b[M#1!", 1},
-      {"SGR mouse click", "\x1b[<0;20;1M", 1},
-      {"OSC colour reply to BEL", "\x1b]11;rgb:0000/0000/0000\x07", 1},
-      {"OSC colour reply to ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\", 1},
-      {"DCS status reply", "\x1bP1$r0;37;40m\x1b\\", 1},
-      {"XTVERSION reply", "\x1bP>|XTerm(390)\x1b\\", 1},
-      {"cursor position reply", "\x1b[24;80R", 1},
-  });
+// Reports and replies a terminal sends when something else left focus or mouse
+// reporting on, or queried it, are no keys the person pressed: no bell, no redraw,
+// whole or split on their way, in 7-bit or 8-bit form; a key after them still
+// counts. An X10 click at row 1, column 20 carries the byte "4", column 17 "1".
+TEST(E2EMainMenu, TerminalReportsAndRepliesAreNoKeys) {
+  const std::vector<std::pair<const char*, std::vector<std::string>>> reports = {
+      {"focus in and out", {"\x1b[I\x1b[O"}},
+      {"focus in and out, 8-bit", {"\xc2\x9bI\xc2\x9bO"}},
+      {"X10 mouse click (column 20)", {"\x1b[M 4!"}},
+      {"X10 mouse release (column 17)", {"\x1b[M#1!"}},
+      {"X10 mouse click split on its way", {"\x1b[M 4", "!"}},
+      {"SGR mouse click and release", {"\x1b[<0;20;1M\x1b[<0;20;1m"}},
+      {"OSC colour reply to BEL", {"\x1b]11;rgb:0000/0000/0000\x07"}},
+      {"OSC colour reply to ST, split", {"\x1b]10;rgb:ff", "ff/ffff/ffff\x1b\\"}},
+      {"DCS status reply", {"\x1bP1$r0;37;40m\x1b\\"}},
+      {"XTVERSION reply", {"\x1bP>|XTerm(390)\x1b\\"}},
+      {"device attributes reply", {"\x1b[?64;1;2;6;22c"}},
+  };
+  PtySession s;
+  ASSERT_TRUE(WaitForMainMenu(s));
+  for (const auto& [name, pieces] : reports) {
+    SCOPED_TRACE(name);
+    const int bells_before = s.BellCount();
+    const std::size_t mark = s.Output().size();
+    for (const std::string& piece : pieces) {
+      s.SendKeys(piece);
+      s.Settle(Millis(250));
+    }
+    s.Settle(Millis(500));  // past the time a held sequence waits for its rest
+    EXPECT_EQ(s.BellCount(), bells_before);
+    EXPECT_EQ(s.OutputSince(mark), "") << "nothing drawn again";
+    ExpectMainMenu(s);
+  }
+  const int bells_before = s.BellCount();
+  s.SendKeys("x");
+  EXPECT_TRUE(s.WaitUntil([&] { return s.BellCount() == bells_before + 1; }, kScreenTimeout)) << s.ScreenDump();
+  EXPECT_TRUE(s.Running());
 }
 
 // A key sequence split on its way by more than the 100 ms wait (ssh over a slow
@@ -141,7 +170,7 @@ TEST(E2EMainMenu, AKeySequenceSplitByADelayIsStillOneWrongKey) {
   PtySession s;
   ASSERT_TRUE(WaitForMainMenu(s));
   const std::vector<std::pair<std::string, std::string>> splits = {
-      {"\x1b[2", "4~"}, {"\x1b[1;5", "A"}, {"\x1b[", "24~"}, {"\x1b", "[1;5A"}, {"\x1b[M 4", "!"}};
+      {"\x1b[2", "4~"}, {"\x1b[1;5", "A"}, {"\x1b[", "24~"}, {"\x1b", "[1;5A"}, {"\xc2\x9b" "2", "4~"}};
   for (const auto& [first, rest] : splits) {
     SCOPED_TRACE(testing::PrintToString(first + rest));
     const int bells_before = s.BellCount();

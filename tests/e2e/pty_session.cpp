@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "terminal/utf8.h"
@@ -217,6 +218,22 @@ void PtySession::SendKeys(std::string_view bytes) {
   }
 }
 
+std::size_t PtySession::SendWhatFits(std::string_view bytes) {
+  const int fd = input_pipe_ >= 0 ? input_pipe_ : master_;
+  if (fd < 0) return 0;
+  const std::size_t size = bytes.size();
+  const int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  while (!bytes.empty()) {
+    const ssize_t put = write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  fcntl(fd, F_SETFL, flags);
+  return size - bytes.size();
+}
+
 void PtySession::CloseInput() {
   if (input_pipe_ < 0) throw std::logic_error("CloseInput needs a session started with InputKind::kPipe");
   close(input_pipe_);
@@ -331,6 +348,20 @@ std::optional<int> PtySession::WaitExit(Millis timeout) {
     } else {
       ReadMore(std::min(left, Millis(50)));
     }
+  }
+}
+
+std::optional<int> PtySession::WaitExitLagging(Millis timeout, Millis gap) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    while (FeedPiece()) {
+    }
+    Reap(false);
+    if (status_ && master_closed_) return status_;
+    if (Clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(gap);
+    if (master_closed_) continue;
+    ReadMore(Millis(0));
   }
 }
 

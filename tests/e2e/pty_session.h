@@ -76,6 +76,10 @@ class PtySession {
 
   // Keys as the user types them (UTF-8 bytes; "\r" is Enter, "\x03" Ctrl-C).
   void SendKeys(std::string_view bytes);
+  // The same without waiting: how many of the bytes the terminal took at once (its
+  // queues may be full, or it is gone). For pastes and floods, which must not hold
+  // the test up when the program stops reading.
+  std::size_t SendWhatFits(std::string_view bytes);
   // End of input: closes the stdin pipe (kPipe only).
   void CloseInput();
   // Sends a signal to the program itself (not to a parent kJobControl put in between).
@@ -101,6 +105,8 @@ class PtySession {
   // Waits for the program to end, feeding all its output; the raw wait status, or
   // nullopt on timeout.
   std::optional<int> WaitExit(Millis timeout);
+  // The same with a terminal that lags behind: one read of output per `gap`.
+  std::optional<int> WaitExitLagging(Millis timeout, Millis gap);
   bool Running() const { return !status_.has_value(); }
 
   // Cells, 1-based. TextAt covers `ncols` columns and leaves out the right halves of

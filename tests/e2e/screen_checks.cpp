@@ -130,8 +130,15 @@ const std::string& GlossaryHint() {
 
 bool GlossaryShown(const PtySession& s) { return TextMatches(s, 24, 10, GlossaryHint()); }
 
+// The menu drawn whole: its prompt, the stand-ins for the frame pieces the title
+// half covers (they come after the prompt in the same write), and the cursor back
+// after the prompt, waiting for a key.
 testing::AssertionResult WaitForMainMenu(PtySession& s) {
-  if (s.WaitUntil([&] { return MainMenuShown(s); }, kStartTimeout)) return testing::AssertionSuccess();
+  const auto waiting = [&] {
+    return MainMenuShown(s) && TextMatches(s, 5, 19, "-") && TextMatches(s, 5, 32, "-") &&
+           s.Cursor() == CursorPos{18, 49};
+  };
+  if (s.WaitUntil(waiting, kStartTimeout)) return testing::AssertionSuccess();
   return testing::AssertionFailure() << "no main menu: " << DescribeStatus(s.WaitExit(Millis(0))) << "\n"
                                      << s.ScreenDump();
 }

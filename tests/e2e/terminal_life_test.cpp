@@ -539,6 +539,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Deaths by signal ----
 
+// A terminal far behind the program's output when the end comes (its queue full
+// of screens it has not read): the exit bytes wait for room, and a signal
+// meanwhile (a resize) does not make the program give up at once and discard
+// those screens.
+TEST(E2EExitWrite, ASignalDuringItKeepsTheScreensNotYetRead) {
+  PtySession s;
+  ASSERT_TRUE(WaitForMainMenu(s));
+  s.Settle(Millis(100));
+  const int bells = s.BellCount();
+  s.SendKeys(std::string(40, '5'));  // forty wrong keys: a bell and a menu each, more than the terminal holds
+  std::this_thread::sleep_for(Millis(300));  // unread
+  s.Signal(SIGTERM);
+  // The screen being drawn is given up after 200 ms without progress; then the
+  // exit bytes wait, for 200 ms more at most, and the resize comes among them.
+  std::this_thread::sleep_for(Millis(230));
+  s.Signal(SIGWINCH);
+  std::this_thread::sleep_for(Millis(20));
+  const std::optional<int> status = s.WaitExit(kExitTimeout);  // the terminal reads again
+  ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << DescribeStatus(status);
+  EXPECT_GE(s.BellCount(), bells + 10) << "the screens not yet read were discarded";
+  EXPECT_TRUE(GivenBack(s)) << s.ScreenDump();
+}
+
 class E2EDeath : public testing::TestWithParam<int> {};
 
 // Every signal whose default ends the program, from outside or as a fault of its
@@ -561,7 +584,7 @@ TEST_P(E2EDeath, GivesTheTerminalBackThenDiesByTheSameSignal) {
 INSTANTIATE_TEST_SUITE_P(Signals, E2EDeath,
                          testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ,
                                          SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,
-                                         SIGRTMIN + 3),
+                                         SIGRTMIN + 3, SIGRTMAX),
                          [](const testing::TestParamInfo<int>& test) {
                            std::string name = sigabbrev_np(test.param) != nullptr ? sigabbrev_np(test.param) : "RT";
                            return name + std::to_string(test.param);

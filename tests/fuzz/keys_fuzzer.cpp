@@ -3,7 +3,7 @@
 // characters and CR only, whatever the screens left half-written before it. No key
 // after a full-width character's first is one a screen could take, and the same
 // bytes as the payload of a terminal's report or reply, cut at the same points with
-// silences shorter than the decoder's whole time, are one unmappable key.
+// silences shorter than the decoder's whole time, are no key at all.
 //
 // Header flags (see fuzz_input.h): bit 0 writes a cut-off escape sequence to the
 // screen before every echo, bit 1 a lone lead byte.
@@ -68,7 +68,9 @@ std::string Without(std::string_view bytes, std::string_view banned) {
   return kept;
 }
 
-// Reports and replies a terminal sends unasked, with the fuzz bytes as payload.
+// Reports and replies a terminal sends unasked, with the fuzz bytes as payload:
+// none is a key, but for the cursor report (the last), which has the shape of a
+// function key's sequence and is one unmappable key.
 std::vector<std::string> Reports(std::string_view payload) {
   std::string mouse = std::string(payload.substr(0, 3));
   mouse.resize(3, ' ');
@@ -81,13 +83,15 @@ std::vector<std::string> Reports(std::string_view payload) {
           "\x1bP" + text + "\x1b\\",
           "\x1bP>|" + text + "\x1b\\",
           "\x1b_" + text + "\x1b\\",
-          "\x1b[" + parameters + "R",
-          "\x1b[<" + parameters + "M"};
+          "\x1b[<" + parameters + "M",
+          "\x9b<" + parameters + "m",
+          "\x1b[I",
+          "\x1b[" + parameters + "R"};
 }
 
 // One report fed in pieces as long as the input's calls, with one silence shorter
 // than the whole time after each piece.
-void CheckReport(const std::string& report, const fuzz::FuzzInput& input) {
+void CheckReport(const std::string& report, const fuzz::FuzzInput& input, bool is_key) {
   terminal::KeyDecoder decoder(input.encoding);
   std::string keys;
   std::size_t at = 0;
@@ -101,7 +105,8 @@ void CheckReport(const std::string& report, const fuzz::FuzzInput& input) {
   }
   decoder.Feed(std::string_view(report).substr(at), keys);
   decoder.Finish(keys);
-  if (keys != std::string(1, terminal::kUnmappableKey)) fuzz::FailAt("a report that is not one unmappable key", keys, 0);
+  if (is_key && keys != std::string(1, terminal::kUnmappableKey)) fuzz::FailAt("a cursor report that is not one key", keys, 0);
+  if (!is_key && !keys.empty()) fuzz::FailAt("a report that gives a key", keys, 0);
 }
 
 }  // namespace
@@ -116,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   decoder.Finish(keys);
   if (keys != DecodeWhole(input)) fuzz::FailAt("keys that differ with the cuts", keys, 0);
   CheckTrails(keys);
-  for (const std::string& report : Reports(input.bytes)) CheckReport(report, input);
+  const std::vector<std::string> reports = Reports(input.bytes);
+  for (std::size_t i = 0; i < reports.size(); ++i) CheckReport(reports[i], input, i + 1 == reports.size());
 
   const bool utf8 = input.encoding == terminal::TerminalEncoding::kUtf8;
   testing_support::StreamEncoding stream(input.encoding);

@@ -288,8 +288,10 @@ TEST_F(OwnConsole, AltNumpadGivesItsCharacterOnTheRelease) {
   r.Event.KeyEvent.uChar.UnicodeChar = L'\xFF12';
   DWORD written = 0;
   ASSERT_TRUE(WriteConsoleInputW(in_, &r, 1, &written));
-  EXPECT_EQ(con.ReadKey(), 0x82);
+  Type({{'x', L'x'}});  // a key behind it: a release not taken shows as x, not as a wait for ever
+  ASSERT_EQ(con.ReadKey(), 0x82);
   EXPECT_EQ(con.ReadKey(), kUnmappableKey);  // the second key of ２ selects nothing
+  EXPECT_EQ(con.ReadKey(), 'x');
 }
 
 }  // namespace
