@@ -42,15 +42,8 @@ constexpr std::array kPageScreens = {
     PageScreen{ScreenId::kResultPrompt, "result", kResultSets},
 };
 
-constexpr bool EachEntryAtItsIdsPlace() {
-  for (std::size_t i = 0; i < kPageScreens.size(); ++i) {
-    if (static_cast<std::size_t>(kPageScreens[i].id) != i) return false;
-  }
-  return true;
-}
-static_assert(EachEntryAtItsIdsPlace(), "kPageScreens must list every screen in ScreenId order");
-static_assert(kPageScreens.size() == static_cast<std::size_t>(ScreenId::kEndProgram),
-              "kPageScreens must hold an entry for every screen id");
+static_assert(screen::HoldsEveryScreenInOrder(kPageScreens),
+              "kPageScreens must hold an entry for every screen, in ScreenId order");
 
 }  // namespace
 

@@ -28,15 +28,8 @@ constexpr std::array kScreens = {
     ScreenEntry{ScreenId::kResultPrompt, quiz::ResultPrompt},
 };
 
-constexpr bool EachEntryAtItsIdsPlace() {
-  for (std::size_t i = 0; i < kScreens.size(); ++i) {
-    if (static_cast<std::size_t>(kScreens[i].id) != i) return false;
-  }
-  return true;
-}
-static_assert(EachEntryAtItsIdsPlace(), "kScreens must list every screen in ScreenId order");
-static_assert(kScreens.size() == static_cast<std::size_t>(ScreenId::kEndProgram),
-              "kScreens must hold a function for every screen id");
+static_assert(screen::HoldsEveryScreenInOrder(kScreens),
+              "kScreens must hold a function for every screen, in ScreenId order");
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 // calls another and the call depth never grows.
 #pragma once
 
+#include <cstddef>
+
 #include "screen/console.h"
 
 namespace screen {
@@ -26,5 +28,15 @@ struct Session {
 };
 
 using ScreenFunction = ScreenId (*)(Session&);
+
+// Whether a table of entries with an `id` holds one for every screen, each at its
+// id's place, so that the table can be indexed by the id.
+template <typename Table>
+constexpr bool HoldsEveryScreenInOrder(const Table& table) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (static_cast<std::size_t>(table[i].id) != i) return false;
+  }
+  return table.size() == static_cast<std::size_t>(ScreenId::kEndProgram);
+}
 
 }  // namespace screen
