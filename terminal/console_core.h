@@ -71,7 +71,7 @@ class ConsoleCore : public screen::Console, private TokenSink {
   bool EscapeRestCame();
   ConsolePlatform::Events WaitForRoom(TerminalSize now);
   void KeepTypedAhead();
-  void TakeArrivedInput();
+  void SleepTakingInput();  // one paced step's sleep, the input that comes taken
   void DropQueuedKeys();
   void FillKeys();
 
@@ -86,6 +86,8 @@ class ConsoleCore : public screen::Console, private TokenSink {
     void clear() { size_ = 0; }
 
    private:
+    void Grow(std::size_t more);
+
     std::unique_ptr<char[]> data_;
     std::size_t size_ = 0;
     std::size_t room_ = 0;

@@ -27,14 +27,47 @@ int Parameter(std::string_view params, int index) {
   return value;
 }
 
-// A count or a position where 0 and nothing both mean 1.
-int AtLeastOne(std::string_view params, int index) { return std::max(1, Parameter(params, index)); }
 
 // Parameters are read only when they are plain numbers: "?7", "1:3" or "<5" mean
 // something else, which the old console did not know.
 bool Plain(std::string_view params) {
   return std::all_of(params.begin(), params.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
 }
+
+// A sequence's parameters read in one pass, where they are plain numbers and few
+// (as the screens send them); any other list is read by Parameter as it comes.
+class PlainParams {
+ public:
+  explicit PlainParams(std::string_view params) {
+    long long value = 0;  // held just above the largest int once it is past it
+    for (const char c : params) {
+      if (c == ';') {
+        if (count_ + 1 == kMost) return;
+        values_[count_++] = Fit(value);
+        value = 0;
+      } else if (c >= '0' && c <= '9') {
+        if (value <= kLargest) value = value * 10 + (c - '0');
+      } else {
+        return;
+      }
+    }
+    values_[count_++] = Fit(value);
+    read_ = true;
+  }
+  bool read() const { return read_; }
+  int count() const { return count_; }
+  int operator[](int index) const { return index < count_ ? values_[index] : 0; }
+
+ private:
+  static constexpr int kMost = 16;
+  static constexpr long long kLargest = 0x7FFFFFFF;
+  // A number beyond an int reads as 0, as from_chars leaves it.
+  static int Fit(long long value) { return value > kLargest ? 0 : static_cast<int>(value); }
+
+  int values_[kMost];
+  int count_ = 0;
+  bool read_ = false;
+};
 
 // One code of a selection, as the old console applies it; codes it had no use for
 // change nothing.
@@ -76,28 +109,36 @@ TokenMeaning ScreenModel::Sequence(const StreamToken& token) {
   if (!token.is_csi()) return TokenMeaning::kOther;  // only control sequences move or change cells
   const char final_byte = token.final_byte();
   const std::string_view params = token.params();
+  const PlainParams plain(params);
+  const auto number = [&](int index) { return plain.read() ? plain[index] : Parameter(params, index); };
+  const auto at_least_one = [&](int index) { return std::max(1, number(index)); };
   switch (final_byte) {
     case 'H':
     case 'f':
-      row_ = std::min(AtLeastOne(params, 0), kRows);
-      col_ = std::min(AtLeastOne(params, 1), kCols);
+      row_ = std::min(at_least_one(0), kRows);
+      col_ = std::min(at_least_one(1), kCols);
       break;
-    case 'A': row_ = std::max(1, row_ - AtLeastOne(params, 0)); break;
-    case 'B': row_ = std::min(kRows, row_ + AtLeastOne(params, 0)); break;
-    case 'C': col_ = std::min(kCols, col_ + AtLeastOne(params, 0)); break;
-    case 'D': col_ = std::max(1, col_ - AtLeastOne(params, 0)); break;
-    case 'G': col_ = std::min(AtLeastOne(params, 0), kCols); break;
-    case 'd': row_ = std::min(AtLeastOne(params, 0), kRows); break;
+    case 'A': row_ = std::max(1, row_ - at_least_one(0)); break;
+    case 'B': row_ = std::min(kRows, row_ + at_least_one(0)); break;
+    case 'C': col_ = std::min(kCols, col_ + at_least_one(0)); break;
+    case 'D': col_ = std::max(1, col_ - at_least_one(0)); break;
+    case 'G': col_ = std::min(at_least_one(0), kCols); break;
+    case 'd': row_ = std::min(at_least_one(0), kRows); break;
     case 'J':
-      if (Plain(params)) return EraseDisplay(params);
+      if (plain.read() || Plain(params)) return EraseDisplay(number(0));
       break;
     case 'K':
-      if (!Plain(params)) break;
-      if (Parameter(params, 0) == 0) Erase(row_, col_, kCols);
-      if (Parameter(params, 0) == 1) Erase(row_, 1, col_);
-      if (Parameter(params, 0) == 2) Erase(row_, 1, kCols);
+      if (!plain.read() && !Plain(params)) break;
+      if (number(0) == 0) Erase(row_, col_, kCols);
+      if (number(0) == 1) Erase(row_, 1, col_);
+      if (number(0) == 2) Erase(row_, 1, kCols);
       break;
     case 'm':
+      if (plain.read()) {
+        attributes_ = Attributes{};  // as Select
+        for (int i = 0; i < plain.count(); ++i) ApplyCode(attributes_, plain[i]);
+        return TokenMeaning::kSelection;
+      }
       if (!Plain(params)) break;
       Select(params);
       return TokenMeaning::kSelection;
@@ -113,8 +154,8 @@ TokenMeaning ScreenModel::Sequence(const StreamToken& token) {
 
 // The whole clear homes the cursor, as on the old console (today's terminals leave
 // it: every output side homes it too).
-TokenMeaning ScreenModel::EraseDisplay(std::string_view params) {
-  switch (Parameter(params, 0)) {
+TokenMeaning ScreenModel::EraseDisplay(int which) {
+  switch (which) {
     case 2:
       // Rows below the lowest drawn one are empty already; an empty cell is all zeros.
       std::memset(static_cast<void*>(cells_.data()), 0, static_cast<std::size_t>(last_drawn_row_ * kCols) * sizeof(Cell));

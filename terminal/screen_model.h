@@ -101,7 +101,7 @@ class ScreenModel {
 
   void Control(std::uint16_t byte);
   TokenMeaning Sequence(const StreamToken& token);
-  TokenMeaning EraseDisplay(std::string_view params);
+  TokenMeaning EraseDisplay(int which);  // ED's parameter
   void Select(std::string_view params);
   void PutText(std::span<const std::uint16_t> codes);
   void Put(std::uint16_t code, int width);

@@ -60,12 +60,14 @@ namespace {
 
 // The glyph for a code on a UTF-8 terminal, as GlyphFor makes it for the others:
 // the frame pieces as their full-width lines, "?" and "〓" for no character.
+// The table first: the frame pieces are in no code page, so not in it.
 [[gnu::always_inline]] inline Utf8Glyph Utf8GlyphFor(std::uint16_t code) {
+  const Utf8Glyph glyph = Cp932Utf8(code);
+  if (glyph.found()) [[likely]]
+    return glyph;
   for (const FramePiece& piece : kFramePieces) {
     if (code == piece.code) return Cp932Utf8(piece.on_utf8);
   }
-  const Utf8Glyph glyph = Cp932Utf8(code);
-  if (glyph.found()) return glyph;
   return code > 0xFF ? Cp932Utf8(kGeta) : Cp932Utf8(static_cast<std::uint8_t>(kNoCharacter[0]));
 }
 
