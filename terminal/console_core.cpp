@@ -104,8 +104,8 @@ void ConsoleCore::Take(const StreamToken& token) {
 // written over; the old console kept the other half.
 void ConsoleCore::DrawStandIns() {
   if (!model_.has_lone_halves()) return;
-  const std::vector<CellPos> lone = model_.TakeLoneHalves();
-  if (!lone.empty() && !notice_shown_) side_->StandIns(model_, lone);
+  model_.TakeLoneHalves(lone_);
+  if (!lone_.empty() && !notice_shown_) side_->StandIns(model_, lone_);
 }
 
 std::uint8_t ConsoleCore::ReadKey() {

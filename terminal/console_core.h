@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/console.h"
 #include "terminal/console_platform.h"
@@ -95,6 +96,7 @@ class ConsoleCore : public screen::Console, private TokenSink {
   Written written_;
   StreamReader reader_;
   ScreenModel model_;
+  std::vector<CellPos> lone_;  // the halves text has just left alone, kept for its room
   std::unique_ptr<OutputSide> side_;
   std::array<std::string_view, kSizeNoticePieces> notice_text_{};
   std::optional<WayOut> way_out_kept_;  // the plan the side has last handed to the platform

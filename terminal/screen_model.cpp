@@ -160,6 +160,7 @@ TokenMeaning ScreenModel::EraseDisplay(int which) {
       // Rows below the lowest drawn one are empty already; an empty cell is all zeros.
       std::memset(static_cast<void*>(cells_.data()), 0, static_cast<std::size_t>(last_drawn_row_ * kCols) * sizeof(Cell));
       lone_.clear();
+      wide_rows_ = 0;
       cleared_ = true;
       last_drawn_row_ = 0;
       row_ = col_ = 1;
@@ -215,6 +216,7 @@ void ScreenModel::Put(std::uint16_t code, int width) {
   } else {
     at[0] = {code, Part::kLeft, attributes_};
     at[1] = {code, Part::kRight, attributes_};
+    wide_rows_ |= 1u << row_;
   }
   col_ = std::min(col_ + width, kCols);
 }
@@ -223,11 +225,35 @@ void ScreenModel::Put(std::uint16_t code, int width) {
 void ScreenModel::PutText(std::span<const std::uint16_t> codes) {
   Cell* const line = &CellAt(row_, 1);
   const auto whole_half = [](const Cell& cell) { return cell.part == Part::kLeft || cell.part == Part::kRight; };
+  const std::uint32_t row_bit = 1u << row_;
   // Kept in locals: the cells' byte-sized stores could otherwise be the members.
   const Attributes attributes = attributes_;
   int col = col_;
   bool drawn = false;
-  for (const std::uint16_t code : codes) {
+  std::size_t i = 0;
+  if ((wide_rows_ & row_bit) == 0) {
+    // No double-width character on the row: none can be uncovered, up to the edge,
+    // where the cursor stops and a character may be written over one just put.
+    bool wide = false;
+    for (; i < codes.size(); ++i) {
+      const std::uint16_t code = codes[i];
+      const int width = StreamToken::WidthOf(code);
+      if (col + width > kCols) break;
+      Cell* at = line + (col - 1);
+      if (width == 1) {
+        at[0] = {code, Part::kNarrow, attributes};
+      } else {
+        at[0] = {code, Part::kLeft, attributes};
+        at[1] = {code, Part::kRight, attributes};
+        wide = true;
+      }
+      col += width;
+    }
+    drawn = i != 0;
+    if (wide) wide_rows_ |= row_bit;
+  }
+  for (; i < codes.size(); ++i) {
+    const std::uint16_t code = codes[i];
     const int width = StreamToken::WidthOf(code);
     if (col + width - 1 > kCols) continue;
     Cell* at = line + (col - 1);
@@ -243,6 +269,7 @@ void ScreenModel::PutText(std::span<const std::uint16_t> codes) {
     } else {
       at[0] = {code, Part::kLeft, attributes};
       at[1] = {code, Part::kRight, attributes};
+      wide_rows_ |= row_bit;
     }
     col = std::min(col + width, kCols);
   }
@@ -265,6 +292,7 @@ void ScreenModel::LineFeed() {
   std::copy(cells_.begin() + kCols, cells_.end(), cells_.begin());
   std::fill(cells_.end() - kCols, cells_.end(), Cell{});
   std::erase_if(lone_, [](CellPos& p) { return --p.row < 1; });
+  wide_rows_ = wide_rows_ >> 1 & ~1u;  // each row's mark moves up with it; the new bottom row is empty
   last_drawn_row_ = FindLastDrawnRow();
 }
 
@@ -279,14 +307,18 @@ int ScreenModel::FindLastDrawnRow() const {
 
 std::vector<CellPos> ScreenModel::TakeLoneHalves() {
   std::vector<CellPos> lone;
-  if (lone_.empty()) return lone;
+  TakeLoneHalves(lone);
+  return lone;
+}
+
+void ScreenModel::TakeLoneHalves(std::vector<CellPos>& lone) {
+  lone.clear();
   for (const CellPos& p : lone_) {
     const Part part = At(p.row, p.col).part;
     const bool still = part == Part::kLoneLeft || part == Part::kLoneRight;
     if (still && std::find(lone.begin(), lone.end(), p) == lone.end()) lone.push_back(p);
   }
   lone_.clear();
-  return lone;
 }
 
 }  // namespace terminal

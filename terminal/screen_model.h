@@ -93,6 +93,7 @@ class ScreenModel {
   // Cells that have become lone halves since the last call and still are, in the
   // order they were uncovered.
   std::vector<CellPos> TakeLoneHalves();
+  void TakeLoneHalves(std::vector<CellPos>& lone);  // the same into a vector kept for it
   bool has_lone_halves() const { return !lone_.empty(); }
 
  private:
@@ -115,6 +116,9 @@ class ScreenModel {
   int row_ = 1;
   int col_ = 1;
   int last_drawn_row_ = 0;
+  // Rows that may hold a whole double-width character (bit r for row r): text on
+  // any other row cannot uncover a half.
+  std::uint32_t wide_rows_ = 0;
   Attributes attributes_;
   bool autowrap_off_ = false;
   bool cursor_hidden_ = false;
