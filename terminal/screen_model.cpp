@@ -85,16 +85,6 @@ void ApplyCode(Attributes& a, int code) {
 
 ScreenModel::ScreenModel() = default;
 
-TokenMeaning ScreenModel::Apply(const StreamToken& token) {
-  switch (token.kind) {
-    case StreamToken::Kind::kText: PutText(token.codes); break;
-    case StreamToken::Kind::kCharacter: Put(token.code, token.width()); break;
-    case StreamToken::Kind::kControl: Control(token.code); break;
-    case StreamToken::Kind::kSequence: return Sequence(token);
-  }
-  return TokenMeaning::kOther;
-}
-
 void ScreenModel::Control(std::uint16_t byte) {
   if (byte == '\r') {
     col_ = 1;

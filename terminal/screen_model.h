@@ -126,4 +126,15 @@ class ScreenModel {
   bool bell_pending_ = false;
 };
 
+// In the header: the core calls it for every token.
+inline TokenMeaning ScreenModel::Apply(const StreamToken& token) {
+  switch (token.kind) {
+    case StreamToken::Kind::kText: PutText(token.codes); break;
+    case StreamToken::Kind::kCharacter: Put(token.code, token.width()); break;
+    case StreamToken::Kind::kControl: Control(token.code); break;
+    case StreamToken::Kind::kSequence: return Sequence(token);
+  }
+  return TokenMeaning::kOther;
+}
+
 }  // namespace terminal

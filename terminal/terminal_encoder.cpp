@@ -96,20 +96,11 @@ bool TerminalEncoder::ToTerminal(std::string_view cp932, std::string& out) {
   return to_terminal_->Convert(cp932, out);
 }
 
-void TerminalEncoder::Encode(const StreamToken& token, TokenMeaning meaning, const ScreenModel& screen,
-                             std::string& out) {
-  switch (token.kind) {
-    case StreamToken::Kind::kText: EncodeText(token, out); return;
-    case StreamToken::Kind::kCharacter: EncodeCharacter(token.code, out); return;
-    case StreamToken::Kind::kControl: out += static_cast<char>(token.code); return;
-    case StreamToken::Kind::kSequence: break;
-  }
+void TerminalEncoder::EncodeMeant(TokenMeaning meaning, const ScreenModel& screen, std::string& out) {
   if (meaning == TokenMeaning::kSelection) {
     EncodeSelection(screen.attributes(), out);
-  } else if (meaning == TokenMeaning::kWholeClear) {
-    EncodeClear(out);
   } else {
-    out += token.bytes;
+    EncodeClear(out);
   }
 }
 

@@ -89,6 +89,8 @@ class TerminalEncoder {
   using GlyphPage = std::array<Glyph, 256>;
 
   void EncodeText(const StreamToken& token, std::string& out);
+  // A sequence the model gave a meaning: a selection or the whole clear.
+  void EncodeMeant(TokenMeaning meaning, const ScreenModel& screen, std::string& out);
   void EncodeSelection(Attributes attributes, std::string& out);
   void EncodeClear(std::string& out);
   void PaintBlack(std::string& out) const;
@@ -118,5 +120,21 @@ class TerminalEncoder {
   bool paint_clears_ = false;
   TerminalSize size_{ScreenModel::kRows, ScreenModel::kCols};
 };
+
+// In the header: the output side calls it for every token.
+inline void TerminalEncoder::Encode(const StreamToken& token, TokenMeaning meaning, const ScreenModel& screen,
+                                    std::string& out) {
+  switch (token.kind) {
+    case StreamToken::Kind::kText: EncodeText(token, out); return;
+    case StreamToken::Kind::kCharacter: EncodeCharacter(token.code, out); return;
+    case StreamToken::Kind::kControl: out += static_cast<char>(token.code); return;
+    case StreamToken::Kind::kSequence: break;
+  }
+  if (meaning == TokenMeaning::kOther) {
+    out += token.bytes;
+  } else {
+    EncodeMeant(meaning, screen, out);
+  }
+}
 
 }  // namespace terminal
