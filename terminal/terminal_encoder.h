@@ -114,7 +114,18 @@ class TerminalEncoder {
   // Made on first use: a UTF-8 terminal never needs them.
   std::unique_ptr<std::array<std::unique_ptr<GlyphPage>, 256>> glyph_pages_;
   std::string scratch_;
-  std::string selection_;             // the last selection sent; empty before the first
+  // A selection's bytes: "ESC[0;37;40;1;4;5;7;37;47m" at the most.
+  class SelectionBytes {
+   public:
+    void Make(Attributes attributes);
+    bool empty() const { return length_ == 0; }
+    std::string_view view() const { return {bytes_.data(), length_}; }
+
+   private:
+    std::array<char, 32> bytes_{};
+    std::uint8_t length_ = 0;
+  };
+  SelectionBytes selection_;          // the last selection sent; empty before the first
   Attributes selection_attributes_;   // what it selects
   bool background_selected_ = false;  // it has a background other than the black one
   bool paint_clears_ = false;
