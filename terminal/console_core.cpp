@@ -54,22 +54,8 @@ void ConsoleCore::Write(std::string_view bytes) {
   written_.Append(bytes);
 }
 
-// The screens write a few bytes at a time: copied here without a call for each.
-void ConsoleCore::Written::Append(std::string_view bytes) {
-  if (size_ + bytes.size() > room_) [[unlikely]]
-    Grow(bytes.size());
-  char* const at = data_.get() + size_;
-  constexpr std::size_t kShortWrite = 8;  // a frame piece, a sequence's digits: no call for these
-  if (bytes.size() <= kShortWrite) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) at[i] = bytes[i];
-  } else {
-    std::memcpy(at, bytes.data(), bytes.size());
-  }
-  size_ += bytes.size();
-}
-
 // Kept out of Append, so that the copy of a short write stays a few instructions.
-[[gnu::noinline]] void ConsoleCore::Written::Grow(std::size_t more) {
+void ConsoleCore::Written::Grow(std::size_t more) {
   constexpr std::size_t kScreenful = 4096;  // a whole screen's bytes, with room to spare
   const std::size_t room = std::max({kScreenful, 2 * room_, size_ + more});
   std::unique_ptr<char[]> grown(new char[room]);  // no need to clear what is written over

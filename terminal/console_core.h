@@ -14,6 +14,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,7 +82,19 @@ class ConsoleCore : public screen::Console, private TokenSink {
   // The screens' bytes not read yet.
   class Written {
    public:
-    void Append(std::string_view bytes);
+    // The screens write a few bytes at a time: copied here without a call for each.
+    void Append(std::string_view bytes) {
+      if (size_ + bytes.size() > room_) [[unlikely]]
+        Grow(bytes.size());
+      char* const at = data_.get() + size_;
+      constexpr std::size_t kShortWrite = 8;  // a frame piece, a sequence's digits
+      if (bytes.size() <= kShortWrite) {
+        for (std::size_t i = 0; i < bytes.size(); ++i) at[i] = bytes[i];
+      } else {
+        std::memcpy(at, bytes.data(), bytes.size());
+      }
+      size_ += bytes.size();
+    }
     std::string_view view() const { return {data_.get(), size_}; }
     bool empty() const { return size_ == 0; }
     void clear() { size_ = 0; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -10,6 +11,27 @@ namespace terminal {
 namespace {
 
 static_assert(std::is_trivially_copyable_v<ScreenModel::Cell>);
+
+// A run's cells are stored in two pieces each: the code, then the part and the
+// attributes, which stay the same over the run.
+class CellStore {
+ public:
+  CellStore(Attributes attributes, ScreenModel::Part part) {
+    const ScreenModel::Cell cell{0, part, attributes};
+    std::memcpy(&tail_, reinterpret_cast<const char*>(&cell) + kTailAt, sizeof tail_);
+  }
+  void Put(ScreenModel::Cell* at, std::uint16_t code) const {
+    char* const bytes = reinterpret_cast<char*>(at);
+    std::memcpy(bytes, &code, sizeof code);
+    std::memcpy(bytes + kTailAt, &tail_, sizeof tail_);
+  }
+
+ private:
+  static constexpr std::size_t kTailAt = offsetof(ScreenModel::Cell, part);
+  static_assert(offsetof(ScreenModel::Cell, code) == 0 && kTailAt == sizeof(std::uint16_t) &&
+                sizeof(ScreenModel::Cell) == kTailAt + sizeof(std::uint32_t));
+  std::uint32_t tail_;
+};
 
 constexpr std::uint16_t kBell = 7;
 
@@ -225,16 +247,19 @@ void ScreenModel::PutText(std::span<const std::uint16_t> codes) {
     // No double-width character on the row: none can be uncovered, up to the edge,
     // where the cursor stops and a character may be written over one just put.
     bool wide = false;
+    const CellStore narrow(attributes, Part::kNarrow);
+    const CellStore left(attributes, Part::kLeft);
+    const CellStore right(attributes, Part::kRight);
     for (; i < codes.size(); ++i) {
       const std::uint16_t code = codes[i];
       const int width = StreamToken::WidthOf(code);
       if (col + width > kCols) break;
       Cell* at = line + (col - 1);
       if (width == 1) {
-        at[0] = {code, Part::kNarrow, attributes};
+        narrow.Put(at, code);
       } else {
-        at[0] = {code, Part::kLeft, attributes};
-        at[1] = {code, Part::kRight, attributes};
+        left.Put(at, code);
+        right.Put(at + 1, code);
         wide = true;
       }
       col += width;
