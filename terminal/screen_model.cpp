@@ -1,6 +1,7 @@
 #include "terminal/screen_model.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstring>
@@ -13,12 +14,22 @@ namespace {
 static_assert(std::is_trivially_copyable_v<ScreenModel::Cell>);
 
 // A run's cells are stored in two pieces each: the code, then the part and the
-// attributes, which stay the same over the run.
+// attributes, which stay the same over the run. The attributes' bytes are read
+// from where they lie, never from bytes just stored, which would stall the load.
 class CellStore {
  public:
-  CellStore(Attributes attributes, ScreenModel::Part part) {
-    const ScreenModel::Cell cell{0, part, attributes};
-    std::memcpy(&tail_, reinterpret_cast<const char*>(&cell) + kTailAt, sizeof tail_);
+  static std::uint32_t BytesOf(const Attributes& attributes) {
+    std::uint32_t bytes = 0;
+    std::memcpy(&bytes, &attributes, sizeof attributes);
+    return bytes;
+  }
+  CellStore(const Attributes& attributes, std::uint32_t attribute_bytes, ScreenModel::Part part) {
+    if constexpr (std::endian::native == std::endian::little) {
+      tail_ = static_cast<std::uint32_t>(part) | attribute_bytes << 8;  // part first, then the attributes
+    } else {
+      const ScreenModel::Cell cell{0, part, attributes};
+      std::memcpy(&tail_, reinterpret_cast<const char*>(&cell) + kTailAt, sizeof tail_);
+    }
   }
   void Put(ScreenModel::Cell* at, std::uint16_t code) const {
     char* const bytes = reinterpret_cast<char*>(at);
@@ -29,6 +40,7 @@ class CellStore {
  private:
   static constexpr std::size_t kTailAt = offsetof(ScreenModel::Cell, part);
   static_assert(offsetof(ScreenModel::Cell, code) == 0 && kTailAt == sizeof(std::uint16_t) &&
+                offsetof(ScreenModel::Cell, attributes) == kTailAt + 1 && sizeof(Attributes) == 3 &&
                 sizeof(ScreenModel::Cell) == kTailAt + sizeof(std::uint32_t));
   std::uint32_t tail_;
 };
@@ -247,9 +259,10 @@ void ScreenModel::PutText(std::span<const std::uint16_t> codes) {
     // No double-width character on the row: none can be uncovered, up to the edge,
     // where the cursor stops and a character may be written over one just put.
     bool wide = false;
-    const CellStore narrow(attributes, Part::kNarrow);
-    const CellStore left(attributes, Part::kLeft);
-    const CellStore right(attributes, Part::kRight);
+    const std::uint32_t attribute_bytes = CellStore::BytesOf(attributes_);
+    const CellStore narrow(attributes, attribute_bytes, Part::kNarrow);
+    const CellStore left(attributes, attribute_bytes, Part::kLeft);
+    const CellStore right(attributes, attribute_bytes, Part::kRight);
     for (; i < codes.size(); ++i) {
       const std::uint16_t code = codes[i];
       const int width = StreamToken::WidthOf(code);
