@@ -95,8 +95,6 @@ void PutChar(Console& con, std::uint8_t byte) {
 
 void Beep(Console& con) { PutChar(con, kBell); }
 
-void WriteText(Console& con, std::string_view text) { con.Write(text); }
-
 void WriteText(Console& con, int value) {
   char digits[16];
   const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;

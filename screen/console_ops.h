@@ -21,7 +21,7 @@ void CursorDown(Console& con, int n);                  // ESC [nB (ESC [B for 1)
 void CursorLeft(Console& con, int n);                  // ESC [nD (ESC [D for 1)
 void PutChar(Console& con, std::uint8_t byte);
 void Beep(Console& con);                               // BEL
-void WriteText(Console& con, std::string_view text);
+inline void WriteText(Console& con, std::string_view text) { con.Write(text); }  // the most frequent call
 void WriteText(Console& con, int value);
 void WriteText(Console& con, double value);
 void NewLine(Console& con);                            // CR LF

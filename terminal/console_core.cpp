@@ -1,6 +1,7 @@
 #include "terminal/console_core.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "terminal/gathered_output.h"
@@ -53,19 +54,14 @@ void ConsoleCore::Write(std::string_view bytes) {
   written_.Append(bytes);
 }
 
-// The screens write a few bytes at a time: copied here without a call for each.
-void ConsoleCore::Written::Append(std::string_view bytes) {
-  if (size_ + bytes.size() > room_) {
-    constexpr std::size_t kScreenful = 4096;  // a whole screen's bytes, with room to spare
-    const std::size_t room = std::max({kScreenful, 2 * room_, size_ + bytes.size()});
-    std::unique_ptr<char[]> grown(new char[room]);  // no need to clear what is written over
-    std::copy(data_.get(), data_.get() + size_, grown.get());
-    data_ = std::move(grown);
-    room_ = room;
-  }
-  char* at = data_.get() + size_;
-  for (const char c : bytes) *at++ = c;
-  size_ += bytes.size();
+// Kept out of Append, so that the copy of a short write stays a few instructions.
+void ConsoleCore::Written::Grow(std::size_t more) {
+  constexpr std::size_t kScreenful = 4096;  // a whole screen's bytes, with room to spare
+  const std::size_t room = std::max({kScreenful, 2 * room_, size_ + more});
+  std::unique_ptr<char[]> grown(new char[room]);  // no need to clear what is written over
+  std::copy(data_.get(), data_.get() + size_, grown.get());
+  data_ = std::move(grown);
+  room_ = room;
 }
 
 void ConsoleCore::Echo(std::uint8_t key) {
@@ -94,8 +90,8 @@ void ConsoleCore::Take(const StreamToken& token) {
 // written over; the old console kept the other half.
 void ConsoleCore::DrawStandIns() {
   if (!model_.has_lone_halves()) return;
-  const std::vector<CellPos> lone = model_.TakeLoneHalves();
-  if (!lone.empty() && !notice_shown_) side_->StandIns(model_, lone);
+  model_.TakeLoneHalves(lone_);
+  if (!lone_.empty() && !notice_shown_) side_->StandIns(model_, lone_);
 }
 
 std::uint8_t ConsoleCore::ReadKey() {
@@ -107,12 +103,16 @@ std::uint8_t ConsoleCore::ReadKey() {
 // Input is taken as it comes, into the program's own queue of keys, at every
 // paced step: the terminal's own queue (4 KB on Linux) never fills while a screen
 // types itself in, so a break or stop key behind a paste still reaches the
-// terminal's line discipline and acts at once. The keys keep their order.
-void ConsoleCore::TakeArrivedInput() {
-  if (input_ended_) return;
+// terminal's line discipline and acts at once. The keys keep their order. The
+// step's sleep ends early when input comes; the caller sleeps again.
+void ConsoleCore::SleepTakingInput() {
+  if (input_ended_) {
+    platform_->SleepUntil(next_step_);
+    return;
+  }
   if (next_key_ == keys_.size()) DropQueuedKeys();  // all read: the queue starts afresh
   input_.clear();
-  input_ended_ = !platform_->ReadArrived(input_);
+  input_ended_ = !platform_->SleepTakingInput(next_step_, input_);
   decoder_.Feed(input_, keys_);
 }
 
@@ -168,8 +168,7 @@ void ConsoleCore::Pause() {
   if (next_step_ < now - std::max<std::chrono::nanoseconds>(pace_step_, kCatchUpLimit)) next_step_ = now;
   next_step_ += pace_step_;
   do {
-    platform_->SleepUntil(next_step_);
-    TakeArrivedInput();
+    SleepTakingInput();
     HandleEvents();
   } while (std::chrono::steady_clock::now() < next_step_);
 }

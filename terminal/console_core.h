@@ -14,10 +14,12 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/console.h"
 #include "terminal/console_platform.h"
@@ -71,7 +73,7 @@ class ConsoleCore : public screen::Console, private TokenSink {
   bool EscapeRestCame();
   ConsolePlatform::Events WaitForRoom(TerminalSize now);
   void KeepTypedAhead();
-  void TakeArrivedInput();
+  void SleepTakingInput();  // one paced step's sleep, the input that comes taken
   void DropQueuedKeys();
   void FillKeys();
 
@@ -80,12 +82,26 @@ class ConsoleCore : public screen::Console, private TokenSink {
   // The screens' bytes not read yet.
   class Written {
    public:
-    void Append(std::string_view bytes);
+    // The screens write a few bytes at a time: copied here without a call for each.
+    void Append(std::string_view bytes) {
+      if (size_ + bytes.size() > room_) [[unlikely]]
+        Grow(bytes.size());
+      char* const at = data_.get() + size_;
+      constexpr std::size_t kShortWrite = 8;  // a frame piece, a sequence's digits
+      if (bytes.size() <= kShortWrite) {
+        for (std::size_t i = 0; i < bytes.size(); ++i) at[i] = bytes[i];
+      } else {
+        std::memcpy(at, bytes.data(), bytes.size());
+      }
+      size_ += bytes.size();
+    }
     std::string_view view() const { return {data_.get(), size_}; }
     bool empty() const { return size_ == 0; }
     void clear() { size_ = 0; }
 
    private:
+    void Grow(std::size_t more);
+
     std::unique_ptr<char[]> data_;
     std::size_t size_ = 0;
     std::size_t room_ = 0;
@@ -93,6 +109,7 @@ class ConsoleCore : public screen::Console, private TokenSink {
   Written written_;
   StreamReader reader_;
   ScreenModel model_;
+  std::vector<CellPos> lone_;  // the halves text has just left alone, kept for its room
   std::unique_ptr<OutputSide> side_;
   std::array<std::string_view, kSizeNoticePieces> notice_text_{};
   std::optional<WayOut> way_out_kept_;  // the plan the side has last handed to the platform

@@ -42,6 +42,14 @@ class ConsolePlatform {
   // no input can ever come again. A platform whose own queue of input cannot fill
   // (a console's input buffer, a page's) leaves it to ReadInput.
   virtual bool ReadArrived(std::string& /*bytes*/) { return true; }
+  // SleepUntil and ReadArrived in one: sleeps until `deadline`, or until an event
+  // or input comes, then appends what input has come; false once no input can
+  // ever come again. A platform that can wait on its input and the clock at once
+  // makes it one wait.
+  virtual bool SleepTakingInput(std::chrono::steady_clock::time_point deadline, std::string& bytes) {
+    SleepUntil(deadline);
+    return ReadArrived(bytes);
+  }
   // Whether input is ready within `limit` (at once for a zero limit).
   virtual InputWait WaitForInput(std::chrono::nanoseconds limit) = 0;
   // Sleeps, without using the processor, until `deadline` on the steady clock, or

@@ -30,9 +30,13 @@ struct Utf8Glyph {
     }
     out.append(bytes, length());
   }
-  // The bytes at `at`, for a caller that has made room for them; just behind them.
+  // The bytes at `at`, for a caller that has made room for four; just behind them.
   char* CopyTo(char* at) const {
-    for (unsigned i = 0; i < 3; ++i) at[i] = static_cast<char>(packed >> (8 * i) & 0xFF);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(at, &packed, 4);  // one store: the length's byte is written over next
+    } else {
+      for (unsigned i = 0; i < 3; ++i) at[i] = static_cast<char>(packed >> (8 * i) & 0xFF);
+    }
     return at + length();
   }
 };

@@ -37,7 +37,7 @@ constexpr bool IsDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(TerminalEncoding encoding) : encoding_(encoding), to_sjis_("CP932", IconvName(encoding)) {}
+KeyDecoder::KeyDecoder(TerminalEncoding encoding) : encoding_(encoding) {}
 
 void KeyDecoder::Feed(std::string_view bytes, std::string& keys) {
   for (const char c : bytes) {
@@ -234,7 +234,8 @@ std::size_t KeyDecoder::LengthWith(std::uint8_t byte) const {
 // A full-width character's second key is the unmappable one: a trail byte can be
 // an ASCII letter (Ｂ is 82 61, "a"), and no byte of the character may select.
 void KeyDecoder::Complete(std::string& keys) {
-  if (to_sjis_.Convert(pending_, scratch_) && !scratch_.empty()) {
+  if (!to_sjis_) to_sjis_.emplace("CP932", IconvName(encoding_));
+  if (to_sjis_->Convert(pending_, scratch_) && !scratch_.empty()) {
     keys += scratch_[0];
     if (scratch_.size() > 1) keys += kUnmappableKey;
   } else {

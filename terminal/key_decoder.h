@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,7 +84,7 @@ class KeyDecoder {
   void Complete(std::string& keys);
 
   TerminalEncoding encoding_;
-  CharsetConverter to_sjis_;
+  std::optional<CharsetConverter> to_sjis_;  // opened at the first character beyond ASCII
   Escape escape_ = Escape::kNone;
   int mouse_bytes_left_ = 0;
   std::uint8_t csi_marker_ = 0;  // a CSI's private marker (< = > ?), 0 for none

@@ -1,7 +1,9 @@
 #include "terminal/screen_model.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -10,6 +12,38 @@ namespace terminal {
 namespace {
 
 static_assert(std::is_trivially_copyable_v<ScreenModel::Cell>);
+
+// A run's cells are stored in two pieces each: the code, then the part and the
+// attributes, which stay the same over the run. The attributes' bytes are read
+// from where they lie, never from bytes just stored, which would stall the load.
+class CellStore {
+ public:
+  static std::uint32_t BytesOf(const Attributes& attributes) {
+    std::uint32_t bytes = 0;
+    std::memcpy(&bytes, &attributes, sizeof attributes);
+    return bytes;
+  }
+  CellStore(const Attributes& attributes, std::uint32_t attribute_bytes, ScreenModel::Part part) {
+    if constexpr (std::endian::native == std::endian::little) {
+      tail_ = static_cast<std::uint32_t>(part) | attribute_bytes << 8;  // part first, then the attributes
+    } else {
+      const ScreenModel::Cell cell{0, part, attributes};
+      std::memcpy(&tail_, reinterpret_cast<const char*>(&cell) + kTailAt, sizeof tail_);
+    }
+  }
+  void Put(ScreenModel::Cell* at, std::uint16_t code) const {
+    char* const bytes = reinterpret_cast<char*>(at);
+    std::memcpy(bytes, &code, sizeof code);
+    std::memcpy(bytes + kTailAt, &tail_, sizeof tail_);
+  }
+
+ private:
+  static constexpr std::size_t kTailAt = offsetof(ScreenModel::Cell, part);
+  static_assert(offsetof(ScreenModel::Cell, code) == 0 && kTailAt == sizeof(std::uint16_t) &&
+                offsetof(ScreenModel::Cell, attributes) == kTailAt + 1 && sizeof(Attributes) == 3 &&
+                sizeof(ScreenModel::Cell) == kTailAt + sizeof(std::uint32_t));
+  std::uint32_t tail_;
+};
 
 constexpr std::uint16_t kBell = 7;
 
@@ -27,14 +61,47 @@ int Parameter(std::string_view params, int index) {
   return value;
 }
 
-// A count or a position where 0 and nothing both mean 1.
-int AtLeastOne(std::string_view params, int index) { return std::max(1, Parameter(params, index)); }
 
 // Parameters are read only when they are plain numbers: "?7", "1:3" or "<5" mean
 // something else, which the old console did not know.
 bool Plain(std::string_view params) {
   return std::all_of(params.begin(), params.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
 }
+
+// A sequence's parameters read in one pass, where they are plain numbers and few
+// (as the screens send them); any other list is read by Parameter as it comes.
+class PlainParams {
+ public:
+  explicit PlainParams(std::string_view params) {
+    long long value = 0;  // held just above the largest int once it is past it
+    for (const char c : params) {
+      if (c == ';') {
+        if (count_ + 1 == kMost) return;
+        values_[count_++] = Fit(value);
+        value = 0;
+      } else if (c >= '0' && c <= '9') {
+        if (value <= kLargest) value = value * 10 + (c - '0');
+      } else {
+        return;
+      }
+    }
+    values_[count_++] = Fit(value);
+    read_ = true;
+  }
+  bool read() const { return read_; }
+  int count() const { return count_; }
+  int operator[](int index) const { return index < count_ ? values_[index] : 0; }
+
+ private:
+  static constexpr int kMost = 16;
+  static constexpr long long kLargest = 0x7FFFFFFF;
+  // A number beyond an int reads as 0, as from_chars leaves it.
+  static int Fit(long long value) { return value > kLargest ? 0 : static_cast<int>(value); }
+
+  int values_[kMost];
+  int count_ = 0;
+  bool read_ = false;
+};
 
 // One code of a selection, as the old console applies it; codes it had no use for
 // change nothing.
@@ -52,16 +119,6 @@ void ApplyCode(Attributes& a, int code) {
 
 ScreenModel::ScreenModel() = default;
 
-TokenMeaning ScreenModel::Apply(const StreamToken& token) {
-  switch (token.kind) {
-    case StreamToken::Kind::kText: PutText(token.codes); break;
-    case StreamToken::Kind::kCharacter: Put(token.code, token.width()); break;
-    case StreamToken::Kind::kControl: Control(token.code); break;
-    case StreamToken::Kind::kSequence: return Sequence(token);
-  }
-  return TokenMeaning::kOther;
-}
-
 void ScreenModel::Control(std::uint16_t byte) {
   if (byte == '\r') {
     col_ = 1;
@@ -76,28 +133,36 @@ TokenMeaning ScreenModel::Sequence(const StreamToken& token) {
   if (!token.is_csi()) return TokenMeaning::kOther;  // only control sequences move or change cells
   const char final_byte = token.final_byte();
   const std::string_view params = token.params();
+  const PlainParams plain(params);
+  const auto number = [&](int index) { return plain.read() ? plain[index] : Parameter(params, index); };
+  const auto at_least_one = [&](int index) { return std::max(1, number(index)); };
   switch (final_byte) {
     case 'H':
     case 'f':
-      row_ = std::min(AtLeastOne(params, 0), kRows);
-      col_ = std::min(AtLeastOne(params, 1), kCols);
+      row_ = std::min(at_least_one(0), kRows);
+      col_ = std::min(at_least_one(1), kCols);
       break;
-    case 'A': row_ = std::max(1, row_ - AtLeastOne(params, 0)); break;
-    case 'B': row_ = std::min(kRows, row_ + AtLeastOne(params, 0)); break;
-    case 'C': col_ = std::min(kCols, col_ + AtLeastOne(params, 0)); break;
-    case 'D': col_ = std::max(1, col_ - AtLeastOne(params, 0)); break;
-    case 'G': col_ = std::min(AtLeastOne(params, 0), kCols); break;
-    case 'd': row_ = std::min(AtLeastOne(params, 0), kRows); break;
+    case 'A': row_ = std::max(1, row_ - at_least_one(0)); break;
+    case 'B': row_ = std::min(kRows, row_ + at_least_one(0)); break;
+    case 'C': col_ = std::min(kCols, col_ + at_least_one(0)); break;
+    case 'D': col_ = std::max(1, col_ - at_least_one(0)); break;
+    case 'G': col_ = std::min(at_least_one(0), kCols); break;
+    case 'd': row_ = std::min(at_least_one(0), kRows); break;
     case 'J':
-      if (Plain(params)) return EraseDisplay(params);
+      if (plain.read() || Plain(params)) return EraseDisplay(number(0));
       break;
     case 'K':
-      if (!Plain(params)) break;
-      if (Parameter(params, 0) == 0) Erase(row_, col_, kCols);
-      if (Parameter(params, 0) == 1) Erase(row_, 1, col_);
-      if (Parameter(params, 0) == 2) Erase(row_, 1, kCols);
+      if (!plain.read() && !Plain(params)) break;
+      if (number(0) == 0) Erase(row_, col_, kCols);
+      if (number(0) == 1) Erase(row_, 1, col_);
+      if (number(0) == 2) Erase(row_, 1, kCols);
       break;
     case 'm':
+      if (plain.read()) {
+        attributes_ = Attributes{};  // as Select
+        for (int i = 0; i < plain.count(); ++i) ApplyCode(attributes_, plain[i]);
+        return TokenMeaning::kSelection;
+      }
       if (!Plain(params)) break;
       Select(params);
       return TokenMeaning::kSelection;
@@ -113,12 +178,13 @@ TokenMeaning ScreenModel::Sequence(const StreamToken& token) {
 
 // The whole clear homes the cursor, as on the old console (today's terminals leave
 // it: every output side homes it too).
-TokenMeaning ScreenModel::EraseDisplay(std::string_view params) {
-  switch (Parameter(params, 0)) {
+TokenMeaning ScreenModel::EraseDisplay(int which) {
+  switch (which) {
     case 2:
       // Rows below the lowest drawn one are empty already; an empty cell is all zeros.
       std::memset(static_cast<void*>(cells_.data()), 0, static_cast<std::size_t>(last_drawn_row_ * kCols) * sizeof(Cell));
       lone_.clear();
+      wide_rows_ = 0;
       cleared_ = true;
       last_drawn_row_ = 0;
       row_ = col_ = 1;
@@ -174,6 +240,7 @@ void ScreenModel::Put(std::uint16_t code, int width) {
   } else {
     at[0] = {code, Part::kLeft, attributes_};
     at[1] = {code, Part::kRight, attributes_};
+    wide_rows_ |= 1u << row_;
   }
   col_ = std::min(col_ + width, kCols);
 }
@@ -182,11 +249,39 @@ void ScreenModel::Put(std::uint16_t code, int width) {
 void ScreenModel::PutText(std::span<const std::uint16_t> codes) {
   Cell* const line = &CellAt(row_, 1);
   const auto whole_half = [](const Cell& cell) { return cell.part == Part::kLeft || cell.part == Part::kRight; };
+  const std::uint32_t row_bit = 1u << row_;
   // Kept in locals: the cells' byte-sized stores could otherwise be the members.
   const Attributes attributes = attributes_;
   int col = col_;
   bool drawn = false;
-  for (const std::uint16_t code : codes) {
+  std::size_t i = 0;
+  if ((wide_rows_ & row_bit) == 0) {
+    // No double-width character on the row: none can be uncovered, up to the edge,
+    // where the cursor stops and a character may be written over one just put.
+    bool wide = false;
+    const std::uint32_t attribute_bytes = CellStore::BytesOf(attributes_);
+    const CellStore narrow(attributes, attribute_bytes, Part::kNarrow);
+    const CellStore left(attributes, attribute_bytes, Part::kLeft);
+    const CellStore right(attributes, attribute_bytes, Part::kRight);
+    for (; i < codes.size(); ++i) {
+      const std::uint16_t code = codes[i];
+      const int width = StreamToken::WidthOf(code);
+      if (col + width > kCols) break;
+      Cell* at = line + (col - 1);
+      if (width == 1) {
+        narrow.Put(at, code);
+      } else {
+        left.Put(at, code);
+        right.Put(at + 1, code);
+        wide = true;
+      }
+      col += width;
+    }
+    drawn = i != 0;
+    if (wide) wide_rows_ |= row_bit;
+  }
+  for (; i < codes.size(); ++i) {
+    const std::uint16_t code = codes[i];
     const int width = StreamToken::WidthOf(code);
     if (col + width - 1 > kCols) continue;
     Cell* at = line + (col - 1);
@@ -202,6 +297,7 @@ void ScreenModel::PutText(std::span<const std::uint16_t> codes) {
     } else {
       at[0] = {code, Part::kLeft, attributes};
       at[1] = {code, Part::kRight, attributes};
+      wide_rows_ |= row_bit;
     }
     col = std::min(col + width, kCols);
   }
@@ -224,6 +320,7 @@ void ScreenModel::LineFeed() {
   std::copy(cells_.begin() + kCols, cells_.end(), cells_.begin());
   std::fill(cells_.end() - kCols, cells_.end(), Cell{});
   std::erase_if(lone_, [](CellPos& p) { return --p.row < 1; });
+  wide_rows_ = wide_rows_ >> 1 & ~1u;  // each row's mark moves up with it; the new bottom row is empty
   last_drawn_row_ = FindLastDrawnRow();
 }
 
@@ -238,14 +335,18 @@ int ScreenModel::FindLastDrawnRow() const {
 
 std::vector<CellPos> ScreenModel::TakeLoneHalves() {
   std::vector<CellPos> lone;
-  if (lone_.empty()) return lone;
+  TakeLoneHalves(lone);
+  return lone;
+}
+
+void ScreenModel::TakeLoneHalves(std::vector<CellPos>& lone) {
+  lone.clear();
   for (const CellPos& p : lone_) {
     const Part part = At(p.row, p.col).part;
     const bool still = part == Part::kLoneLeft || part == Part::kLoneRight;
     if (still && std::find(lone.begin(), lone.end(), p) == lone.end()) lone.push_back(p);
   }
   lone_.clear();
-  return lone;
 }
 
 }  // namespace terminal

@@ -93,6 +93,7 @@ class ScreenModel {
   // Cells that have become lone halves since the last call and still are, in the
   // order they were uncovered.
   std::vector<CellPos> TakeLoneHalves();
+  void TakeLoneHalves(std::vector<CellPos>& lone);  // the same into a vector kept for it
   bool has_lone_halves() const { return !lone_.empty(); }
 
  private:
@@ -101,7 +102,7 @@ class ScreenModel {
 
   void Control(std::uint16_t byte);
   TokenMeaning Sequence(const StreamToken& token);
-  TokenMeaning EraseDisplay(std::string_view params);
+  TokenMeaning EraseDisplay(int which);  // ED's parameter
   void Select(std::string_view params);
   void PutText(std::span<const std::uint16_t> codes);
   void Put(std::uint16_t code, int width);
@@ -115,11 +116,25 @@ class ScreenModel {
   int row_ = 1;
   int col_ = 1;
   int last_drawn_row_ = 0;
+  // Rows that may hold a whole double-width character (bit r for row r): text on
+  // any other row cannot uncover a half.
+  std::uint32_t wide_rows_ = 0;
   Attributes attributes_;
   bool autowrap_off_ = false;
   bool cursor_hidden_ = false;
   bool cleared_ = false;
   bool bell_pending_ = false;
 };
+
+// In the header: the core calls it for every token.
+inline TokenMeaning ScreenModel::Apply(const StreamToken& token) {
+  switch (token.kind) {
+    case StreamToken::Kind::kText: PutText(token.codes); break;
+    case StreamToken::Kind::kCharacter: Put(token.code, token.width()); break;
+    case StreamToken::Kind::kControl: Control(token.code); break;
+    case StreamToken::Kind::kSequence: return Sequence(token);
+  }
+  return TokenMeaning::kOther;
+}
 
 }  // namespace terminal

@@ -41,19 +41,8 @@ void StreamReader::Read(std::string_view bytes, TokenSink& sink) {
   if (!bytes.empty()) echo_lead_ = 0;
   for (std::size_t i = 0; i < bytes.size();) {
     if (escape_.empty() && lead_ == 0) {
-      // Text comes in runs of whole characters: one token for each.
-      const std::size_t run = ReadRun(bytes.substr(i), sink);
-      if (run != 0) {
-        i += run;
-        continue;
-      }
-      // A whole escape sequence within this write: one token, without collecting it.
-      const std::size_t length = CompleteSequenceLength(bytes.substr(i));
-      if (length != 0) {
-        Give(sink, StreamToken::Kind::kSequence, 0, bytes.substr(i, length));
-        i += length;
-        continue;
-      }
+      i += ReadWhole(bytes.substr(i), sink);
+      if (i == bytes.size()) return;
     }
     const auto byte = static_cast<std::uint8_t>(bytes[i++]);
     if (!escape_.empty()) {
@@ -62,6 +51,26 @@ void StreamReader::Read(std::string_view bytes, TokenSink& sink) {
       Ground(byte, sink);
     }
   }
+}
+
+// Nothing is held here, and nothing comes to be held: the loop keeps to locals.
+std::size_t StreamReader::ReadWhole(std::string_view bytes, TokenSink& sink) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    // Text comes in runs of whole characters: one token for each.
+    if (kRunClass[static_cast<std::uint8_t>(bytes[i])] != kEndsRun) {
+      const std::size_t run = ReadRun(bytes.substr(i), sink);
+      if (run == 0) return i;
+      i += run;
+      continue;
+    }
+    // A whole escape sequence within this write: one token, without collecting it.
+    const std::size_t length = CompleteSequenceLength(bytes.substr(i));
+    if (length == 0) return i;
+    Give(sink, StreamToken::Kind::kSequence, 0, bytes.substr(i, length));
+    i += length;
+  }
+  return i;
 }
 
 std::size_t StreamReader::ReadRun(std::string_view text, TokenSink& sink) {

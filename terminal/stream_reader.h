@@ -58,6 +58,8 @@ class StreamReader {
   void Finish(TokenSink& sink);
 
  private:
+  // The runs and whole sequences that start bytes, while nothing is held; their length.
+  std::size_t ReadWhole(std::string_view bytes, TokenSink& sink);
   // The run of whole characters that starts text, as one token; its length.
   std::size_t ReadRun(std::string_view text, TokenSink& sink);
   void Ground(std::uint8_t byte, TokenSink& sink);

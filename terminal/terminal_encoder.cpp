@@ -60,12 +60,14 @@ namespace {
 
 // The glyph for a code on a UTF-8 terminal, as GlyphFor makes it for the others:
 // the frame pieces as their full-width lines, "?" and "〓" for no character.
+// The table first: the frame pieces are in no code page, so not in it.
 [[gnu::always_inline]] inline Utf8Glyph Utf8GlyphFor(std::uint16_t code) {
+  const Utf8Glyph glyph = Cp932Utf8(code);
+  if (glyph.found()) [[likely]]
+    return glyph;
   for (const FramePiece& piece : kFramePieces) {
     if (code == piece.code) return Cp932Utf8(piece.on_utf8);
   }
-  const Utf8Glyph glyph = Cp932Utf8(code);
-  if (glyph.found()) return glyph;
   return code > 0xFF ? Cp932Utf8(kGeta) : Cp932Utf8(static_cast<std::uint8_t>(kNoCharacter[0]));
 }
 
@@ -94,20 +96,11 @@ bool TerminalEncoder::ToTerminal(std::string_view cp932, std::string& out) {
   return to_terminal_->Convert(cp932, out);
 }
 
-void TerminalEncoder::Encode(const StreamToken& token, TokenMeaning meaning, const ScreenModel& screen,
-                             std::string& out) {
-  switch (token.kind) {
-    case StreamToken::Kind::kText: EncodeText(token, out); return;
-    case StreamToken::Kind::kCharacter: EncodeCharacter(token.code, out); return;
-    case StreamToken::Kind::kControl: out += static_cast<char>(token.code); return;
-    case StreamToken::Kind::kSequence: break;
-  }
+void TerminalEncoder::EncodeMeant(TokenMeaning meaning, const ScreenModel& screen, std::string& out) {
   if (meaning == TokenMeaning::kSelection) {
     EncodeSelection(screen.attributes(), out);
-  } else if (meaning == TokenMeaning::kWholeClear) {
-    EncodeClear(out);
   } else {
-    out += token.bytes;
+    EncodeClear(out);
   }
 }
 
@@ -156,28 +149,36 @@ void TerminalEncoder::Fill(Glyph& glyph, std::uint16_t code, std::string_view by
 // the reset brings the black background and the light foreground with it, and
 // the selected attributes follow.
 void TerminalEncoder::EncodeSelection(Attributes a, std::string& out) {
-  if (!selection_.empty() && a == selection_attributes_) {  // the screens repeat their selections
-    out += selection_;
-    return;
+  if (selection_.empty() || a != selection_attributes_) {  // the screens repeat their selections
+    selection_attributes_ = a;
+    selection_.Make(a);
+    background_selected_ = a.background != Colour::kNormal && a.background != Colour::kBlack;
   }
-  selection_attributes_ = a;
-  selection_.assign("\x1b[");
-  selection_ += kNormalText;
-  if (a.bold) selection_ += ";1";
-  if (a.underline) selection_ += ";4";
-  if (a.blink) selection_ += ";5";
-  if (a.reverse) selection_ += ";7";
+  out += selection_.view();
+}
+
+// Stored byte by byte into room of its own: no call for each piece.
+void TerminalEncoder::SelectionBytes::Make(Attributes a) {
+  char* at = bytes_.data();
+  const auto put = [&at](std::string_view piece) {
+    for (const char c : piece) *at++ = c;
+  };
+  put("\x1b[");
+  put(kNormalText);
+  if (a.bold) put(";1");
+  if (a.underline) put(";4");
+  if (a.blink) put(";5");
+  if (a.reverse) put(";7");
   if (a.foreground != Colour::kNormal) {
-    selection_ += ";3";
-    AppendNumber(selection_, static_cast<int>(a.foreground) - 1);
+    put(";3");
+    *at++ = static_cast<char>('0' + static_cast<int>(a.foreground) - 1);
   }
   if (a.background != Colour::kNormal) {
-    selection_ += ";4";
-    AppendNumber(selection_, static_cast<int>(a.background) - 1);
+    put(";4");
+    *at++ = static_cast<char>('0' + static_cast<int>(a.background) - 1);
   }
-  selection_ += 'm';
-  background_selected_ = a.background != Colour::kNormal && a.background != Colour::kBlack;
-  out += selection_;
+  *at++ = 'm';
+  length_ = static_cast<std::uint8_t>(at - bytes_.data());
 }
 
 // Erase display, homed as the console does. A terminal clears in the background in
@@ -192,14 +193,14 @@ void TerminalEncoder::EncodeClear(std::string& out) {
   out += kClear;
   out += kHome;
   if (selection_.empty()) {
-    selection_.assign("\x1b[").append(kNormalText).append("m");
+    selection_.Make(Attributes{});
     selection_attributes_ = Attributes{};
   }
   if (paint_clears_) {
     PaintBlack(out);
-    if (selection_attributes_ != Attributes{}) out += selection_;
+    if (selection_attributes_ != Attributes{}) out += selection_.view();
   } else if (keep_selection) {
-    out += selection_;
+    out += selection_.view();
   }
 }
 

@@ -89,6 +89,8 @@ class TerminalEncoder {
   using GlyphPage = std::array<Glyph, 256>;
 
   void EncodeText(const StreamToken& token, std::string& out);
+  // A sequence the model gave a meaning: a selection or the whole clear.
+  void EncodeMeant(TokenMeaning meaning, const ScreenModel& screen, std::string& out);
   void EncodeSelection(Attributes attributes, std::string& out);
   void EncodeClear(std::string& out);
   void PaintBlack(std::string& out) const;
@@ -112,11 +114,38 @@ class TerminalEncoder {
   // Made on first use: a UTF-8 terminal never needs them.
   std::unique_ptr<std::array<std::unique_ptr<GlyphPage>, 256>> glyph_pages_;
   std::string scratch_;
-  std::string selection_;             // the last selection sent; empty before the first
+  // A selection's bytes: "ESC[0;37;40;1;4;5;7;37;47m" at the most.
+  class SelectionBytes {
+   public:
+    void Make(Attributes attributes);
+    bool empty() const { return length_ == 0; }
+    std::string_view view() const { return {bytes_.data(), length_}; }
+
+   private:
+    std::array<char, 32> bytes_{};
+    std::uint8_t length_ = 0;
+  };
+  SelectionBytes selection_;          // the last selection sent; empty before the first
   Attributes selection_attributes_;   // what it selects
   bool background_selected_ = false;  // it has a background other than the black one
   bool paint_clears_ = false;
   TerminalSize size_{ScreenModel::kRows, ScreenModel::kCols};
 };
+
+// In the header: the output side calls it for every token.
+inline void TerminalEncoder::Encode(const StreamToken& token, TokenMeaning meaning, const ScreenModel& screen,
+                                    std::string& out) {
+  switch (token.kind) {
+    case StreamToken::Kind::kText: EncodeText(token, out); return;
+    case StreamToken::Kind::kCharacter: EncodeCharacter(token.code, out); return;
+    case StreamToken::Kind::kControl: out += static_cast<char>(token.code); return;
+    case StreamToken::Kind::kSequence: break;
+  }
+  if (meaning == TokenMeaning::kOther) {
+    out += token.bytes;
+  } else {
+    EncodeMeant(meaning, screen, out);
+  }
+}
 
 }  // namespace terminal

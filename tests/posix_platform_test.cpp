@@ -182,6 +182,63 @@ INSTANTIATE_TEST_SUITE_P(
                     SleepCase{"LongAndWokenThroughThePipe", milliseconds(150), true, true, true}),
     [](const testing::TestParamInfo<SleepCase>& test) { return std::string(test.param.name); });
 
+// A paced step's sleep that takes the input as it comes: one wait on the input
+// and the clock, woken by a key (taken at once) or a signal, ended by the end of input.
+struct StepCase {
+  const char* name;
+  void (*meanwhile)(int keys);  // 20 ms into a 150 ms step, or nothing
+  bool woken_early;
+  std::string taken;
+  bool input_ends;
+};
+
+std::ostream& operator<<(std::ostream& os, const StepCase& c) { return os << c.name; }
+
+class PosixPlatformStep : public PosixPlatformOverPipes, public testing::WithParamInterface<StepCase> {};
+
+void TypeLater(int keys, const char* what) {
+  std::thread([keys, what] {
+    std::this_thread::sleep_for(milliseconds(20));
+    ssize_t ignored = write(keys, what, std::char_traits<char>::length(what));
+    (void)ignored;
+  }).detach();
+}
+
+TEST_P(PosixPlatformStep, WaitsOnceForTheClockOrTheInput) {
+  const StepCase& c = GetParam();
+  if (c.input_ends) {
+    close(keys_[1]);
+    keys_[1] = -1;
+  }
+  EXPECT_EXIT(
+      {
+        TerminalModes modes(keys_[0], screen_[1]);
+        PosixPlatform platform(keys_[0], screen_[1], &modes);
+        platform.TakeEvents();
+        c.meanwhile(keys_[1]);
+        const int ppolls_before = g_ppoll_calls;
+        const double cpu_before = ProcessCpuMs();
+        const auto start = Clock::now();
+        const milliseconds step(150);
+        std::string bytes;
+        const bool more = platform.SleepTakingInput(start + step, bytes);
+        const auto took = Clock::now() - start;
+        const bool when = c.woken_early || c.input_ends ? took < step : took >= step && took < step + milliseconds(50);
+        const bool idle = ProcessCpuMs() - cpu_before < 20;
+        const bool one_wait = g_ppoll_calls - ppolls_before == 1;
+        _exit(when && idle && one_wait && bytes == c.taken && more != c.input_ends ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PosixPlatformStep,
+    testing::Values(StepCase{"NothingComes", [](int) {}, false, "", false},
+                    StepCase{"AKeyComes", [](int keys) { TypeLater(keys, "1"); }, true, "1", false},
+                    StepCase{"ASignalComes", [](int) { After(milliseconds(20), Resize); }, true, "", false},
+                    StepCase{"InputHasEnded", [](int) {}, false, "", true}),
+    [](const testing::TestParamInfo<StepCase>& test) { return std::string(test.param.name); });
+
 // ---- Reading ----
 
 // A read that finds the writer gone is the end, whatever an earlier call left in errno.

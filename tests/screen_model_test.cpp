@@ -33,6 +33,7 @@ TEST(ScreenModelSelects, AttributesFromTheCodesEachSelectionFromTheNormalText) {
       {"5;44", {.background = Colour::kBlue, .blink = true}},
       {"44;32;0;36", {.foreground = Colour::kCyan}},  // a reset in the middle drops what came before
       {"2;38;99;48", {}},                            // what the old console did not know changes nothing
+      {"0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;1;33", {.foreground = Colour::kYellow, .bold = true}},  // many codes
   };
   for (const SelectCase& c : cases) {
     ScreenModel model;
@@ -177,6 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 4}, {{1, 1}, {1, 4}}},
         ModelCase{"AHalfWrittenOverAgainIsNoLongerLone", {"\x1b[1;1H" + kPieceH, "\x1b[1;2HA\x1b[1;1HB"},
                   {{{1, 1}, 'B', Part::kNarrow}}, {1, 2}},
+        ModelCase{"ANumberBeyondAnIntReadsAsNone", {"\x1b[9;9H\x1b[99999999999;5HA"}, {{{1, 5}, 'A', Part::kNarrow}},
+                  {1, 6}},
+        ModelCase{"ParametersNotPlainStillPlaceTheCursor", {"\x1b[9;9H\x1b[?3;5HA"}, {{{1, 5}, 'A', Part::kNarrow}},
+                  {1, 6}},
+        ModelCase{"TextAtTheLastColumnOverItsOwnDoubleByte", {"\x1b[1;79H" + kTan + "A"},
+                  {{{1, 79}, 0x925f, Part::kLoneLeft}, {{1, 80}, 'A', Part::kNarrow}}, {1, 80}, {{1, 79}}},
+        ModelCase{"ADoubleByteScrolledUpIsStillUncoveredThere", {"\x1b[25;1H" + kTan + "\n", "\x1b[24;2HA"},
+                  {{{24, 1}, 0x925f, Part::kLoneLeft}, {{24, 2}, 'A', Part::kNarrow}}, {24, 3}, {{24, 1}}},
         ModelCase{"APieceWrittenWholeOverAnotherLeavesNothingLone", {"\x1b[1;1H" + kPieceH, "\x1b[1;1H" + kTan},
                   {{{1, 1}, 0x925f, Part::kLeft}}, {1, 3}}),
     [](const testing::TestParamInfo<ModelCase>& param_info) { return std::string(param_info.param.name); });

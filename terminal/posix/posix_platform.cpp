@@ -163,6 +163,24 @@ void PosixPlatform::SleepUntil(std::chrono::steady_clock::time_point deadline) {
   if (ppoll(&wake, 1, &timeout, nullptr) > 0) modes_->DrainWake();
 }
 
+// A paced step waits on the input and the clock in one ppoll, no more system
+// calls than a sleep alone: typed bytes wake it and are taken at once, so a break
+// key behind a paste still reaches the line discipline; a signal cuts it short
+// (EINTR) as it cuts clock_nanosleep. A longer sleep waits on the wake-up pipe too,
+// as SleepUntil's does.
+bool PosixPlatform::SleepTakingInput(std::chrono::steady_clock::time_point deadline, std::string& bytes) {
+  const auto left = deadline - std::chrono::steady_clock::now();
+  if (left > std::chrono::nanoseconds::zero()) {
+    pollfd ready[2] = {{in_fd_, POLLIN, 0}, {wake_fd(), POLLIN, 0}};
+    const nfds_t count = wake_fd() >= 0 && left > kShortSleep ? 2 : 1;
+    const timespec timeout = ToTimespec(left);
+    if (ppoll(ready, count, &timeout, nullptr) <= 0) return true;  // the step's end, or a signal to look at
+    if (count == 2 && (ready[1].revents & POLLIN) != 0) modes_->DrainWake();
+    if (ready[0].revents == 0) return true;
+  }
+  return ReadArrived(bytes);
+}
+
 // A program moves to the background only while it is stopped, so whether the
 // terminal is still its own is asked at the first look and after each continue.
 ConsolePlatform::Events PosixPlatform::TakeEvents() {

@@ -20,6 +20,7 @@ class PosixPlatform : public ConsolePlatform {
   bool ReadArrived(std::string& bytes) override;
   InputWait WaitForInput(std::chrono::nanoseconds limit) override;
   void SleepUntil(std::chrono::steady_clock::time_point deadline) override;
+  bool SleepTakingInput(std::chrono::steady_clock::time_point deadline, std::string& bytes) override;
 
   Events TakeEvents() override;
   std::optional<TerminalSize> Size() override;
