@@ -64,39 +64,105 @@ TEST(E2EPaste, PastedKeysActInTheirOrder) {
 
 // ---- A flood with the break and stop keys in it ----
 
+// The program lets the rest of its output go once the terminal has taken nothing
+// for 200 ms; the keys of a flood must all have come well within that, so that
+// they come while it is still on its way out.
+constexpr Millis kFloodKeysWithin{100};
+
+enum class FloodRun { kShown, kKeysLate };
+
 // A terminal that lags far behind the program's output (its queue full of
-// screens drawn again for wrong keys) when the keys of a flood come: a break or a
-// stop key, and a few ms later more of them (^C, ^Z, ^\) while the program is on
-// its way out. The line discipline must flush no output for them: the exit bytes
-// are in it, or about to be. Whatever way the program takes (a break, or a stop
-// and then a break), the terminal ends with its modes, autowrap and colours back.
-TEST(E2EFlood, BreakAndStopKeysInAFloodLeaveTheExitBytesOnTheScreen) {
+// screens drawn again for wrong keys, and nothing read) when the keys of a flood
+// come: a break or a stop key, and a few ms later more of them (^C, ^Z, ^\)
+// among kilobytes of other keys while the program is on its way out. The line
+// discipline must flush no output for them: the exit bytes are in it, or about
+// to be. Whatever way the program takes (a break, or a stop and then a break),
+// the terminal ends with its modes, autowrap and colours back. A run whose keys
+// the test itself sent too late (a busy machine) shows nothing either way:
+// kKeysLate, nothing judged.
+void RunFlood(unsigned seed, FloodRun& run) {
   const char kSignalKeys[] = {'\x03', '\x1a', '\x1c'};
+  std::mt19937 random(seed);
+  PtySession s;
+  ASSERT_TRUE(WaitForMainMenu(s));
+  // Some 30 to 60 screens of output, more than the terminal's queues hold unread.
+  std::string wrong_keys(30 + random() % 30, 'x');
+  for (char& key : wrong_keys) key = static_cast<char>('5' + random() % 5);  // 5 to 9: no menu item
+  ASSERT_EQ(s.SendWhatFits(wrong_keys), wrong_keys.size());
+  // The program draws until the terminal takes no more; not a moment before, or
+  // the way out would go straight through and the keys below come after it, to
+  // the terminal's own modes. A write asleep since before the terminal's own
+  // buffer filled may not be woken when the kernel makes room behind it: a resize
+  // (the same size) makes the program look again.
+  const auto drawing = Clock::now();
+  bool looked_again = false;
+  for (int looks = 0; looks < 2; looks = OutputHeldBack(s) ? looks + 1 : 0) {
+    ASSERT_TRUE(s.Running() && Clock::now() - drawing < kScreenTimeout)
+        << "the terminal still takes output: its queues hold all " << wrong_keys.size() << " screens";
+    if (!looked_again && s.UnreadOutput() >= PtySession::kBufferHolds) {
+      s.Signal(SIGWINCH);
+      looked_again = true;
+    }
+    std::this_thread::sleep_for(Millis(5));
+  }
+  const std::size_t mark = s.Output().size();
+  const bool stop_first = random() % 2 == 0;
+  ASSERT_EQ(s.SendWhatFits(stop_first ? "\x1a" : "\x03"), 1u);
+  const auto first_key = Clock::now();
+  for (int more = 0; more < 3; ++more) {
+    std::this_thread::sleep_for(Millis(5 + random() % 10));
+    // Wrong keys before each: from the second or third on, the keys lie beyond
+    // what the line discipline holds unread, waiting to be read in whatever modes
+    // the terminal then has.
+    std::string keys(1500 + random() % 1500, 'x');
+    for (char& key : keys) key = static_cast<char>('5' + random() % 5);
+    keys += kSignalKeys[random() % 3];
+    keys += static_cast<char>('5' + random() % 5);
+    s.SendWhatFits(keys);
+  }
+  if (!stop_first) s.SendWhatFits("\x03");  // a second break, on the way out for sure
+  if (Clock::now() - first_key > kFloodKeysWithin) {
+    run = FloodRun::kKeysLate;
+    return;
+  }
+  run = FloodRun::kShown;
+  if (!stop_first) {
+    // The program gives up on the terminal and ends. The terminal stays open (as
+    // the shell holds it) and reads on in its own modes, after a key for the shell:
+    // none of the keys typed for the program may be left for it then, to flush the
+    // exit bytes not yet shown.
+    s.HoldProgramSide();
+    ASSERT_TRUE(s.WaitEndUnread(kExitTimeout)) << "the break ends the program while the terminal takes nothing";
+    s.SendWhatFits("x\r");
+    ASSERT_TRUE(s.WaitUntil([&] { return s.Output().ends_with("x\r\n"); }, kScreenTimeout))
+        << "the shell's line is echoed";
+    EXPECT_EQ(s.ReadProgramSide(), "x\n") << "the shell reads its own line only";
+    s.LetGoOfProgramSide();
+  } else {
+    // The stop is over (an orphaned group does not stop) once the program has the
+    // terminal again and the menu is back, unless a break among the keys ended it:
+    // now the break, while nothing else is on its way.
+    const bool back = s.WaitUntil(
+        [&] {
+          return s.Output().find("\x1b[?1004l", mark) != std::string::npos && RawModes(s) && MainMenuShown(s) &&
+                 s.Cursor() == CursorPos{18, 49};
+        },
+        kScreenTimeout);
+    if (back) s.SendWhatFits("\x03");
+  }
+  const std::optional<int> status = s.WaitExit(kExitTimeout);
+  ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << "\n" << s.ScreenDump();
+  EXPECT_TRUE(ModesAsBefore(s));
+  EXPECT_TRUE(GivenBack(s)) << s.ScreenDump();
+}
+
+TEST(E2EFlood, BreakAndStopKeysInAFloodLeaveTheExitBytesOnTheScreen) {
   for (unsigned seed = 1; seed <= 50; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
-    PtySession s;
-    ASSERT_TRUE(WaitForMainMenu(s));
-    // Some 30 to 60 screens of output, more than the terminal's queues hold unread.
-    std::string wrong_keys(30 + random() % 30, 'x');
-    for (char& key : wrong_keys) key = static_cast<char>('5' + random() % 5);  // 5 to 9: no menu item
-    ASSERT_EQ(s.SendWhatFits(wrong_keys), wrong_keys.size());
-    std::this_thread::sleep_for(Millis(300));  // the program draws until the terminal takes no more
-    const bool stop_first = random() % 2 == 0;
-    ASSERT_EQ(s.SendWhatFits(stop_first ? "\x1a" : "\x03"), 1u);
-    for (int more = 0; more < 3; ++more) {
-      std::this_thread::sleep_for(Millis(5 + random() % 10));
-      s.SendWhatFits(std::string(1, kSignalKeys[random() % 3]) + static_cast<char>('5' + random() % 5));
-    }
-    std::optional<int> status = s.WaitExit(Millis(stop_first ? 1000 : 0));
-    if (!status) {
-      s.SendWhatFits("\x03");  // the stop is over (an orphaned group does not stop): now the break
-      status = s.WaitExit(kExitTimeout);
-    }
-    ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << "\n" << s.ScreenDump();
-    EXPECT_TRUE(ModesAsBefore(s));
-    EXPECT_TRUE(GivenBack(s)) << s.ScreenDump();
+    FloodRun run = FloodRun::kKeysLate;
+    for (int attempt = 0; attempt < 3 && run == FloodRun::kKeysLate && !HasFailure(); ++attempt) RunFlood(seed, run);
     if (HasFailure()) return;
+    ASSERT_EQ(run, FloodRun::kShown) << "three times the keys took more than " << kFloodKeysWithin.count() << " ms";
   }
 }
 

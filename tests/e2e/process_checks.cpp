@@ -51,6 +51,12 @@ testing::AssertionResult ModesAsBefore(const PtySession& s) {
   return testing::AssertionFailure() << "the terminal's modes are not the ones it had before the program";
 }
 
+bool OutputHeldBack(const PtySession& s) {
+  if (s.UnreadOutput() < PtySession::kBufferHolds || s.ProgramSideTakesOutput()) return false;
+  const std::optional<ProcessState> program = ReadProcess(s.ProgramPid());
+  return program && program->state == 'S';  // not in the midst of a write that goes through
+}
+
 testing::AssertionResult GivenBack(PtySession& s) {
   const CursorPos at = s.Cursor();
   s.FeedTerminal("\x1b[24;79HXYZ");

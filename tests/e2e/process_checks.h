@@ -25,6 +25,10 @@ pid_t FirstChild(pid_t parent);
 
 bool RawModes(const PtySession& s);
 testing::AssertionResult ModesAsBefore(const PtySession& s);
+// The terminal lags as far as it can: its own buffer of unread output is full,
+// and the program sleeps with no room left on its side, so that none of its output
+// goes through until the test reads.
+bool OutputHeldBack(const PtySession& s);
 // The terminal wraps at its right margin again and writes in its own colours.
 testing::AssertionResult GivenBack(PtySession& s);
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -190,6 +191,7 @@ PtySession::~PtySession() {
     Reap(true);
   }
   if (input_pipe_ >= 0) close(input_pipe_);
+  LetGoOfProgramSide();
   if (master_ >= 0) close(master_);
   if (vt_ != nullptr) vterm_free(vt_);
 }
@@ -332,6 +334,56 @@ void PtySession::Settle(Millis period) {
     if (left.count() <= 0 || master_closed_) return;
     ReadMore(std::min(left, Millis(50)));
   }
+}
+
+int PtySession::OpenProgramSide() const {
+  char name[64];
+  if (ptsname_r(master_, name, sizeof name) != 0) Fail("ptsname_r");
+  const int side = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (side < 0) Fail("opening the program's side of the terminal");
+  return side;
+}
+
+int PtySession::UnreadOutput() const {
+  int unread = 0;
+  if (master_closed_ || ioctl(master_, FIONREAD, &unread) != 0) return 0;
+  return unread;
+}
+
+// Looked at through a descriptor of the test's own.
+bool PtySession::ProgramSideTakesOutput() const {
+  if (master_closed_) return false;
+  const int side = OpenProgramSide();
+  pollfd room{side, POLLOUT, 0};
+  const int ready = poll(&room, 1, 0);
+  close(side);
+  return ready == 1;
+}
+
+void PtySession::HoldProgramSide() {
+  if (program_side_ < 0) program_side_ = OpenProgramSide();
+}
+
+std::string PtySession::ReadProgramSide() {
+  std::string got;
+  char buffer[4096];
+  ssize_t n;
+  while (program_side_ >= 0 && (n = read(program_side_, buffer, sizeof buffer)) > 0) got.append(buffer, static_cast<std::size_t>(n));
+  return got;
+}
+
+void PtySession::LetGoOfProgramSide() {
+  if (program_side_ >= 0) close(program_side_);
+  program_side_ = -1;
+}
+
+bool PtySession::WaitEndUnread(Millis timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (Reap(false); !status_; Reap(false)) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(Millis(5));
+  }
+  return true;
 }
 
 std::optional<int> PtySession::WaitExit(Millis timeout) {

@@ -102,6 +102,24 @@ class PtySession {
   bool WaitUntil(const std::function<bool()>& done, Millis timeout);
   // Reads output for the whole period; for checking that something does not happen.
   void Settle(Millis period);
+  // Bytes of output the terminal's own buffer holds unread (at most kBufferHolds:
+  // the line discipline's 4 KB, less one byte).
+  static constexpr int kBufferHolds = 4095;
+  int UnreadOutput() const;
+  // Whether a write on the program's side would go through now, as its poll sees it
+  // (a write of the program that is under way holds that side too).
+  bool ProgramSideTakesOutput() const;
+  // Waits for the program to end without reading any of its output, as a terminal
+  // that takes none; false on timeout.
+  bool WaitEndUnread(Millis timeout);
+  // The program's side of the terminal held open by the test as well, as the
+  // shell that started the program holds it: after the program's end the terminal
+  // still takes keys, read in its own modes. Let go, the program's end shows as
+  // the end of output again (WaitExit needs that).
+  void HoldProgramSide();
+  // What the held side can read now, as the shell would read it.
+  std::string ReadProgramSide();
+  void LetGoOfProgramSide();
   // Waits for the program to end, feeding all its output; the raw wait status, or
   // nullopt on timeout.
   std::optional<int> WaitExit(Millis timeout);
@@ -135,12 +153,14 @@ class PtySession {
   bool ReadMore(Millis wait);  // false once the terminal side is closed
   bool FeedPiece();            // one piece of unread output; false if none
   void Reap(bool block);
+  int OpenProgramSide() const;
 
   pid_t pid_ = -1;          // the child the test waits for
   pid_t program_pid_ = -1;  // the program: the same, or kJobControl's grandchild
   TerminalSize size_;
   int master_ = -1;
   int input_pipe_ = -1;
+  int program_side_ = -1;  // see HoldProgramSide
   bool master_closed_ = false;  // every slave side is gone: no more output
   std::optional<int> status_;
   termios modes_before_{};
