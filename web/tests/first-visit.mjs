@@ -6,7 +6,10 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { WAIT_MS, contentLines, dump, openPage, sleep, snapshot, start, textAt, textOf, waitFor } from './browser.mjs';
+import { WAIT_MS, dump, openPage, sleep, snapshot, start, textAt, waitFor } from './browser.mjs';
+import {
+  answerPrompt, anyRow, closingNote, diagnosisPrompt, glossaryHint, menuShown, nextQuestion, prefaceHint, resultPrompt,
+} from './screen-texts.mjs';
 
 const PHONE_SIZES = [[390, 844], [844, 390], [360, 640], [820, 1180]];
 const DESKTOP = { width: 1366, height: 768 };
@@ -17,18 +20,6 @@ const RUN_TIMEOUT_MS = 4 * WAIT_MS;
 const SLOW_NETWORK = { download: 1.6e6 / 8, upload: 750e3 / 8, latency: 150 };
 const MAX_LAYOUT_SHIFT = 0.02;
 const DECORATION = /[-=*]{3,}|[-=]>/;
-
-const menuPrompt = contentLines('main-menu.txt', 'main_menu.prompt')[0];
-const prefaceHint = contentLines('preface.txt', 'preface.return_hint')[0];
-const glossaryHint = contentLines('glossary.txt', 'glossary.hint')[0];
-const resultPrompt = contentLines('result.txt', 'result.prompt')[0];
-const answerPrompt = contentLines('quiz-prompts.txt', 'quiz.answer_prompt')[1];
-const nextQuestion = contentLines('quiz-prompts.txt', 'quiz.next_question_prompt')[0];
-const diagnosisPrompt = contentLines('diagnosis-menu.txt', 'diagnosis.prompts')[1];
-const closingNote = contentLines('closing.txt', 'closing.note');
-
-const menuShown = (shot) => textAt(shot, 18, 20, menuPrompt);
-const anyRow = (text) => (shot) => shot.rows.slice(1).some((_, i) => textOf(shot, i + 1, 1, 80).includes(text.trim()));
 
 // Waits until the program waits for a key with `check` true of the grid.
 async function settled(page, check, what, timeoutMs = WAIT_MS) {

@@ -8,22 +8,15 @@ import { after, before, describe, test } from 'node:test';
 
 import { serve } from '../serve.mjs';
 import {
-  SITE_DIR, WAIT_MS, contentLines, dump, openPage, sleep, snapshot, start, textAt, textOf, waitFor,
+  SITE_DIR, WAIT_MS, dump, openPage, sleep, snapshot, start, textAt, textOf, waitFor,
 } from './browser.mjs';
+import {
+  answerPrompt, anyRow, closingNote, glossaryHint, menuShown, nextQuestion, prefaceHint, resultPrompt,
+} from './screen-texts.mjs';
 
 const SIZES = [[1366, 768], [820, 1180], [844, 390], [390, 844]];
 const MIN_READING_PX = 16;
 const RUN_TIMEOUT_MS = 4 * WAIT_MS;  // twenty items typed in at the paced speed: some ten seconds when idle
-const menuPrompt = contentLines('main-menu.txt', 'main_menu.prompt')[0];
-const prefaceHint = contentLines('preface.txt', 'preface.return_hint')[0];
-const glossaryHint = contentLines('glossary.txt', 'glossary.hint')[0];
-const resultPrompt = contentLines('result.txt', 'result.prompt')[0];
-const answerPrompt = contentLines('quiz-prompts.txt', 'quiz.answer_prompt')[1];
-const nextQuestion = contentLines('quiz-prompts.txt', 'quiz.next_question_prompt')[0];
-const closingNote = contentLines('closing.txt', 'closing.note');
-
-const menuShown = (shot) => textAt(shot, 18, 20, menuPrompt);
-const anyRow = (text) => (shot) => shot.rows.slice(1).some((_, i) => textOf(shot, i + 1, 1, 80).includes(text.trim()));
 const FRAME = /[－｜☆\s]/g;
 
 // The narrow stand-in for half a frame piece, beside a title on the edge.
