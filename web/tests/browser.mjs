@@ -120,6 +120,9 @@ export async function openPage(session, width, context = session.browser, before
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
   });
+  // A page's load on a busy machine (every test file's browsers at once) is waited
+  // for as long as anything else the tests wait for.
+  page.setDefaultNavigationTimeout(WAIT_MS);
   await page.setViewport({ width: 1024, height: 768 });
   await page.evaluateOnNewDocument(reportPolicyViolations);
   await page.evaluateOnNewDocument(watchPage, width);
