@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace screen {
 namespace {
@@ -29,12 +30,41 @@ class Sequence {
 };
 
 // CSI n <final>, with the number left out when it is 1.
-void SendCount(Console& con, int n, char final_byte) {
-  Sequence seq;
+void MakeCount(Sequence& seq, int n, char final_byte) {
   if (n != 1) seq.Number(n);
   seq.Append(final_byte);
+}
+
+void SendCount(Console& con, int n, char final_byte) {
+  Sequence seq;
+  MakeCount(seq, n, final_byte);
   con.Write(seq.view());
 }
+
+// Pieces gathered on the stack and written in as few calls as they fit in: a
+// frame's line is dozens of two-byte pieces, each a call through every layer otherwise.
+class Gathered {
+ public:
+  explicit Gathered(Console& con) : con_(con) {}
+  void Append(std::string_view text) {
+    if (text.size() > sizeof bytes_ - size_) Send();
+    if (text.size() > sizeof bytes_) {
+      con_.Write(text);
+      return;
+    }
+    std::memcpy(bytes_ + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  void Send() {
+    if (size_ != 0) con_.Write(std::string_view(bytes_, size_));
+    size_ = 0;
+  }
+
+ private:
+  Console& con_;
+  char bytes_[512];  // a frame's whole edge
+  std::size_t size_ = 0;
+};
 
 // A real in fixed-point form, trailing zeros of the fraction dropped but one kept:
 // 75 -> "75.0", 2.5 -> "2.5".
@@ -87,6 +117,26 @@ void SetAttributes(Console& con, DisplayAttr attr) {  // SGR: select graphic ren
 
 void CursorDown(Console& con, int n) { SendCount(con, n, 'B'); }  // CUD
 void CursorLeft(Console& con, int n) { SendCount(con, n, 'D'); }  // CUB
+
+void WriteRepeated(Console& con, std::string_view piece, int count) {
+  Gathered out(con);
+  for (int i = 0; i < count; ++i) out.Append(piece);
+  out.Send();
+}
+
+void WriteDownward(Console& con, std::string_view piece, int columns, int count) {
+  Sequence down;
+  MakeCount(down, 1, 'B');
+  Sequence back;
+  MakeCount(back, columns, 'D');
+  Gathered out(con);
+  for (int i = 0; i < count; ++i) {
+    out.Append(piece);
+    out.Append(down.view());
+    out.Append(back.view());
+  }
+  out.Send();
+}
 
 void PutChar(Console& con, std::uint8_t byte) {
   const char c = static_cast<char>(byte);

@@ -31,17 +31,10 @@ void PacePause(Console& con) { con.Pause(); }
 
 namespace {
 
-void WriteRepeated(Console& con, std::string_view piece, int count) {
-  for (int i = 0; i < count; ++i) WriteText(con, piece);
-}
-
 // One vertical edge, downward from the cursor: piece, down one, back over the piece.
 void DrawVerticalEdge(Console& con, int pieces) {
-  for (int i = 0; i < pieces; ++i) {
-    WriteText(con, kFramePieceV);
-    CursorDown(con, 1);
-    CursorLeft(con, 2);
-  }
+  constexpr int kPieceColumns = 2;  // a double-byte piece
+  WriteDownward(con, kFramePieceV, kPieceColumns, pieces);
 }
 
 }  // namespace
