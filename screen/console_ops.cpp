@@ -21,7 +21,16 @@ class Sequence {
     end_ += text.size();
   }
   void Append(char c) { *end_++ = c; }
-  void Number(int value) { end_ = std::to_chars(end_, bytes_ + sizeof bytes_, value).ptr; }
+  // Rows, columns and attribute codes are below 100: written without a call.
+  void Number(int value) {
+    constexpr int kTwoDigits = 100;
+    if (value < 0 || value >= kTwoDigits) {
+      end_ = std::to_chars(end_, bytes_ + sizeof bytes_, value).ptr;
+      return;
+    }
+    if (value >= 10) *end_++ = static_cast<char>('0' + value / 10);
+    *end_++ = static_cast<char>('0' + value % 10);
+  }
   std::string_view view() const { return {bytes_, static_cast<std::size_t>(end_ - bytes_)}; }
 
  private:
@@ -52,7 +61,13 @@ class Gathered {
       con_.Write(text);
       return;
     }
-    std::memcpy(bytes_ + size_, text.data(), text.size());
+    char* const at = bytes_ + size_;
+    constexpr std::size_t kShort = 8;  // a piece, a move: a memcpy call costs more
+    if (text.size() <= kShort) {
+      for (std::size_t i = 0; i < text.size(); ++i) at[i] = text[i];
+    } else {
+      std::memcpy(at, text.data(), text.size());
+    }
     size_ += text.size();
   }
   void Send() {

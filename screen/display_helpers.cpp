@@ -22,7 +22,7 @@ void PacedWriteAt(Console& con, DisplayAttr attr, ScreenPos pos, std::string_vie
   SetAttributes(con, attr);
   MoveCursor(con, pos.row, pos.col);
   for (std::size_t i = 0; i + 2 <= text.size(); i += 2) {
-    WriteText(con, text.substr(i, 2));
+    WriteText(con, std::string_view(text.data() + i, 2));  // in bounds: no substr check
     PacePause(con);
   }
 }
