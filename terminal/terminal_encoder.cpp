@@ -178,7 +178,7 @@ void TerminalEncoder::SelectionBytes::Make(Attributes a) {
     *at++ = static_cast<char>('0' + static_cast<int>(a.background) - 1);
   }
   *at++ = 'm';
-  length_ = static_cast<std::uint8_t>(at - bytes_.data());
+  length_ = static_cast<std::size_t>(at - bytes_.data());
 }
 
 // Erase display, homed as the console does. A terminal clears in the background in

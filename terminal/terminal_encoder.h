@@ -123,7 +123,9 @@ class TerminalEncoder {
 
    private:
     std::array<char, 32> bytes_{};
-    std::uint8_t length_ = 0;
+    // A full-width length: with a byte's, the compiler copies the view with
+    // `rep movsq`, whose start costs more than the few bytes it moves.
+    std::size_t length_ = 0;
   };
   SelectionBytes selection_;          // the last selection sent; empty before the first
   Attributes selection_attributes_;   // what it selects
