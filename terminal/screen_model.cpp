@@ -255,14 +255,14 @@ void ScreenModel::PutText(std::span<const std::uint16_t> codes) {
   int col = col_;
   bool drawn = false;
   std::size_t i = 0;
+  const std::uint32_t attribute_bytes = CellStore::BytesOf(attributes_);
+  const CellStore narrow(attributes, attribute_bytes, Part::kNarrow);
+  const CellStore left(attributes, attribute_bytes, Part::kLeft);
+  const CellStore right(attributes, attribute_bytes, Part::kRight);
   if ((wide_rows_ & row_bit) == 0) {
     // No double-width character on the row: none can be uncovered, up to the edge,
     // where the cursor stops and a character may be written over one just put.
     bool wide = false;
-    const std::uint32_t attribute_bytes = CellStore::BytesOf(attributes_);
-    const CellStore narrow(attributes, attribute_bytes, Part::kNarrow);
-    const CellStore left(attributes, attribute_bytes, Part::kLeft);
-    const CellStore right(attributes, attribute_bytes, Part::kRight);
     for (; i < codes.size(); ++i) {
       const std::uint16_t code = codes[i];
       const int width = StreamToken::WidthOf(code);
@@ -293,10 +293,10 @@ void ScreenModel::PutText(std::span<const std::uint16_t> codes) {
     }
     drawn = true;
     if (width == 1) {
-      at[0] = {code, Part::kNarrow, attributes};
+      narrow.Put(at, code);
     } else {
-      at[0] = {code, Part::kLeft, attributes};
-      at[1] = {code, Part::kRight, attributes};
+      left.Put(at, code);
+      right.Put(at + 1, code);
       wide_rows_ |= row_bit;
     }
     col = std::min(col + width, kCols);
