@@ -61,13 +61,7 @@ class Gathered {
       con_.Write(text);
       return;
     }
-    char* const at = bytes_ + size_;
-    constexpr std::size_t kShort = 8;  // a piece, a move: a memcpy call costs more
-    if (text.size() <= kShort) {
-      for (std::size_t i = 0; i < text.size(); ++i) at[i] = text[i];
-    } else {
-      std::memcpy(at, text.data(), text.size());
-    }
+    std::memcpy(bytes_ + size_, text.data(), text.size());
     size_ += text.size();
   }
   void Send() {
