@@ -18,10 +18,13 @@ static_assert(std::is_trivially_copyable_v<ScreenModel::Cell>);
 // from where they lie, never from bytes just stored, which would stall the load.
 class CellStore {
  public:
+  // Loaded in two pieces and joined in a register: three bytes copied into a word on
+  // the stack would be read back as one before the copy's stores are done.
   static std::uint32_t BytesOf(const Attributes& attributes) {
-    std::uint32_t bytes = 0;
-    std::memcpy(&bytes, &attributes, sizeof attributes);
-    return bytes;
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(&attributes);
+    std::uint16_t low = 0;
+    std::memcpy(&low, bytes, sizeof low);
+    return low | std::uint32_t{bytes[2]} << 16;  // as they lie on a little-endian machine
   }
   CellStore(const Attributes& attributes, std::uint32_t attribute_bytes, ScreenModel::Part part) {
     if constexpr (std::endian::native == std::endian::little) {
