@@ -1,5 +1,8 @@
 #include "screen/display_helpers.h"
 
+#include <array>
+#include <cstddef>
+
 #include "screen/console_ops.h"
 
 namespace screen {
@@ -31,10 +34,47 @@ void PacePause(Console& con) { con.Pause(); }
 
 namespace {
 
-// One vertical edge, downward from the cursor: piece, down one, back over the piece.
+constexpr int kPieceColumns = 2;  // a double-byte piece
+// Each step of a vertical edge: the piece, down one row, back over the piece.
+constexpr std::string_view kDownAndBack = "\x1b[B\x1b[2D";
+
+// `steps` times the piece with what follows it on each step, made at compile time.
+template <std::size_t kSteps, std::size_t kStep>
+constexpr std::array<char, kSteps * kStep> Steps(std::string_view piece, std::string_view after) {
+  std::array<char, kSteps * kStep> bytes{};
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::size_t at = i % kStep;
+    bytes[i] = at < piece.size() ? piece[at] : after[at - piece.size()];
+  }
+  return bytes;
+}
+
+// The longest edges a frame on the 80-by-25 screen has, made at compile time: an
+// edge is then one write of a part of one.
+constexpr int kMostAcross = 40;  // pieces
+constexpr int kMostDown = 25;
+constexpr std::size_t kAcrossStep = kFramePieceH.size();
+constexpr std::size_t kDownStep = kFramePieceV.size() + kDownAndBack.size();
+constexpr auto kHorizontalEdge = Steps<kMostAcross, kAcrossStep>(kFramePieceH, {});
+constexpr auto kVerticalEdge = Steps<kMostDown, kDownStep>(kFramePieceV, kDownAndBack);
+
+void DrawHorizontalEdge(Console& con, int pieces) {
+  if (pieces <= 0) return;
+  if (pieces > kMostAcross) {
+    WriteRepeated(con, kFramePieceH, pieces);
+    return;
+  }
+  WriteText(con, std::string_view(kHorizontalEdge.data(), static_cast<std::size_t>(pieces) * kAcrossStep));
+}
+
+// One vertical edge, downward from the cursor.
 void DrawVerticalEdge(Console& con, int pieces) {
-  constexpr int kPieceColumns = 2;  // a double-byte piece
-  WriteDownward(con, kFramePieceV, kPieceColumns, pieces);
+  if (pieces <= 0) return;
+  if (pieces > kMostDown) {
+    WriteDownward(con, kFramePieceV, kPieceColumns, pieces);
+    return;
+  }
+  WriteText(con, std::string_view(kVerticalEdge.data(), static_cast<std::size_t>(pieces) * kDownStep));
 }
 
 }  // namespace
@@ -43,7 +83,7 @@ void DrawFrame(Console& con, DisplayAttr attr, ScreenPos top_left, int height, i
   SetAttributes(con, attr);
   MoveCursor(con, top_left.row, top_left.col);
   WriteText(con, kFrameCorner);
-  WriteRepeated(con, kFramePieceH, width - 2);
+  DrawHorizontalEdge(con, width - 2);
   WriteText(con, kFrameCorner);
   CursorDown(con, 1);
   CursorLeft(con, 2);
@@ -51,7 +91,7 @@ void DrawFrame(Console& con, DisplayAttr attr, ScreenPos top_left, int height, i
   MoveCursor(con, top_left.row + 1, top_left.col);
   DrawVerticalEdge(con, height - 2);
   WriteText(con, kFrameCorner);
-  WriteRepeated(con, kFramePieceH, width - 2);
+  DrawHorizontalEdge(con, width - 2);
   WriteText(con, kFrameCorner);
 }
 
