@@ -54,16 +54,6 @@ void ConsoleCore::Write(std::string_view bytes) {
   written_.Append(bytes);
 }
 
-// Kept out of Append, so that the copy of a short write stays a few instructions.
-void ConsoleCore::Written::Grow(std::size_t more) {
-  constexpr std::size_t kScreenful = 4096;  // a whole screen's bytes, with room to spare
-  const std::size_t room = std::max({kScreenful, 2 * room_, size_ + more});
-  std::unique_ptr<char[]> grown(new char[room]);  // no need to clear what is written over
-  std::copy(data_.get(), data_.get() + size_, grown.get());
-  data_ = std::move(grown);
-  room_ = room;
-}
-
 void ConsoleCore::Echo(std::uint8_t key) {
   ReadWritten();
   reader_.ReadEcho(key, *this);

@@ -14,7 +14,6 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "screen/console.h"
+#include "terminal/byte_buffer.h"
 #include "terminal/console_platform.h"
 #include "terminal/key_decoder.h"
 #include "terminal/output_side.h"
@@ -79,34 +79,7 @@ class ConsoleCore : public screen::Console, private TokenSink {
 
   std::unique_ptr<ConsolePlatform> platform_;
   std::chrono::nanoseconds pace_step_;
-  // The screens' bytes not read yet.
-  class Written {
-   public:
-    // The screens write a few bytes at a time: copied here without a call for each.
-    void Append(std::string_view bytes) {
-      if (size_ + bytes.size() > room_) [[unlikely]]
-        Grow(bytes.size());
-      char* const at = data_.get() + size_;
-      constexpr std::size_t kShortWrite = 8;  // a frame piece, a sequence's digits
-      if (bytes.size() <= kShortWrite) {
-        for (std::size_t i = 0; i < bytes.size(); ++i) at[i] = bytes[i];
-      } else {
-        std::memcpy(at, bytes.data(), bytes.size());
-      }
-      size_ += bytes.size();
-    }
-    std::string_view view() const { return {data_.get(), size_}; }
-    bool empty() const { return size_ == 0; }
-    void clear() { size_ = 0; }
-
-   private:
-    void Grow(std::size_t more);
-
-    std::unique_ptr<char[]> data_;
-    std::size_t size_ = 0;
-    std::size_t room_ = 0;
-  };
-  Written written_;
+  ByteBuffer written_;  // the screens' bytes not read yet
   StreamReader reader_;
   ScreenModel model_;
   std::vector<CellPos> lone_;  // the halves text has just left alone, kept for its room

@@ -1,14 +1,19 @@
 // Numbers as the terminal reads them, in sequences and in the adapter's own texts.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
-#include <string>
+#include <cstddef>
+#include <string_view>
 
 namespace terminal {
 
-inline void AppendNumber(std::string& out, int value) {
+// Onto a std::string or a ByteBuffer.
+template <class Out>
+void AppendNumber(Out& out, int value) {
   char digits[12];  // any int, with its sign
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out += std::string_view(digits, std::min(static_cast<std::size_t>(end - digits), sizeof digits));
 }
 
 }  // namespace terminal

@@ -5,14 +5,11 @@
 namespace terminal {
 
 GatheredOutput::GatheredOutput(TerminalEncoding encoding, BytesSink write_all, BytesSink keep_exit_bytes)
-    : encoder_(encoding), write_all_(std::move(write_all)), keep_exit_bytes_(std::move(keep_exit_bytes)) {
-  constexpr std::size_t kScreenful = 4096;  // a whole screen's bytes at once, with room to spare
-  pending_.reserve(kScreenful);
-}
+    : encoder_(encoding), write_all_(std::move(write_all)), keep_exit_bytes_(std::move(keep_exit_bytes)) {}
 
 void GatheredOutput::Show(const ScreenModel& /*screen*/) {
   if (pending_.empty()) return;
-  write_all_(pending_);
+  write_all_(pending_.view());
   pending_.clear();
 }
 

@@ -39,7 +39,7 @@ class GatheredOutput : public OutputSide {
   TerminalEncoder encoder_;
   BytesSink write_all_;
   BytesSink keep_exit_bytes_;
-  std::string pending_;
+  ByteBuffer pending_;
 };
 
 }  // namespace terminal

@@ -46,7 +46,7 @@ constexpr std::string_view kSlotClose = "\x1b" "8";
 
 bool IsJapaneseLegacy(TerminalEncoding e) { return e == TerminalEncoding::kShiftJis || e == TerminalEncoding::kEucJp; }
 
-void MoveTo(std::string& out, int row, int col) {  // CUP
+void MoveTo(ByteBuffer& out, int row, int col) {  // CUP
   out += "\x1b[";
   AppendNumber(out, row);
   out += ';';
@@ -96,7 +96,7 @@ bool TerminalEncoder::ToTerminal(std::string_view cp932, std::string& out) {
   return to_terminal_->Convert(cp932, out);
 }
 
-void TerminalEncoder::EncodeMeant(TokenMeaning meaning, const ScreenModel& screen, std::string& out) {
+void TerminalEncoder::EncodeMeant(TokenMeaning meaning, const ScreenModel& screen, ByteBuffer& out) {
   if (meaning == TokenMeaning::kSelection) {
     EncodeSelection(screen.attributes(), out);
   } else {
@@ -104,18 +104,15 @@ void TerminalEncoder::EncodeMeant(TokenMeaning meaning, const ScreenModel& scree
   }
 }
 
-void TerminalEncoder::EncodeText(const StreamToken& token, std::string& out) {
-  constexpr std::size_t kShortRun = 8;  // making room costs more than adding these one by one
-  if (encoding_ != TerminalEncoding::kUtf8 || token.codes.size() < kShortRun) {
+void TerminalEncoder::EncodeText(const StreamToken& token, ByteBuffer& out) {
+  if (encoding_ != TerminalEncoding::kUtf8) {
     for (const std::uint16_t code : token.codes) EncodeCharacter(code, out);
     return;
   }
-  // The most one character takes, in its slot; the room for the whole run is made
-  // once, and what is left over given back at the end.
+  // The most one character takes, in its slot (and the fourth byte of a glyph's
+  // store); the room for the whole run is made once.
   constexpr std::size_t kMost = kSlotOpen.size() + 3 + kSlotClose.size();
-  const std::size_t start = out.size();
-  out.resize(start + token.codes.size() * kMost);
-  char* at = out.data() + start;
+  char* at = out.Room(token.codes.size() * kMost + 1);
   for (const std::uint16_t code : token.codes) {
     if (code < 0x80) {
       *at++ = static_cast<char>(code);
@@ -128,7 +125,7 @@ void TerminalEncoder::EncodeText(const StreamToken& token, std::string& out) {
     at = glyph.CopyTo(at);
     if (ambiguous) at = std::copy(kSlotClose.begin(), kSlotClose.end(), at);
   }
-  out.resize(static_cast<std::size_t>(at - out.data()));
+  out.Added(at);
 }
 
 TerminalEncoder::Glyph& TerminalEncoder::CachedGlyph(std::uint16_t code) {
@@ -148,7 +145,7 @@ void TerminalEncoder::Fill(Glyph& glyph, std::uint16_t code, std::string_view by
 // shows its normal text light on black, whatever the terminal's own colours are:
 // the reset brings the black background and the light foreground with it, and
 // the selected attributes follow.
-void TerminalEncoder::EncodeSelection(Attributes a, std::string& out) {
+void TerminalEncoder::EncodeSelection(Attributes a, ByteBuffer& out) {
   if (selection_.empty() || a != selection_attributes_) {  // the screens repeat their selections
     selection_attributes_ = a;
     selection_.Make(a);
@@ -183,7 +180,7 @@ void TerminalEncoder::SelectionBytes::Make(Attributes a) {
 
 // Erase display, homed as the console does. A terminal clears in the background in
 // force: make sure that is the black one, then give the selection back.
-void TerminalEncoder::EncodeClear(std::string& out) {
+void TerminalEncoder::EncodeClear(ByteBuffer& out) {
   const bool keep_selection = background_selected_;
   if (selection_.empty() || background_selected_) {
     out += "\x1b[";
@@ -205,7 +202,7 @@ void TerminalEncoder::EncodeClear(std::string& out) {
 }
 
 // Blanks in the normal text, light on black, over every cell, then the cursor home.
-void TerminalEncoder::PaintBlack(std::string& out) const {
+void TerminalEncoder::PaintBlack(ByteBuffer& out) const {
   constexpr int kLargest = 500;  // a size beyond any terminal's is a wrong report
   const int rows = std::clamp(size_.rows, 1, kLargest);
   const int cols = std::clamp(size_.cols, 1, kLargest);
@@ -214,12 +211,12 @@ void TerminalEncoder::PaintBlack(std::string& out) const {
   out += 'm';
   for (int row = 1; row <= rows; ++row) {
     MoveTo(out, row, 1);
-    out.append(static_cast<std::size_t>(cols), ' ');
+    out.Append(static_cast<std::size_t>(cols), ' ');
   }
   out += kHome;
 }
 
-void TerminalEncoder::EncodeCharacter(std::uint16_t code, std::string& out) {
+void TerminalEncoder::EncodeCharacter(std::uint16_t code, ByteBuffer& out) {
   if (code < 0x80) {  // ASCII is the same in every terminal encoding
     out += static_cast<char>(code);
     return;
@@ -228,7 +225,8 @@ void TerminalEncoder::EncodeCharacter(std::uint16_t code, std::string& out) {
     const Utf8Glyph glyph = Utf8GlyphFor(code);
     const bool ambiguous = code > 0xFF && !glyph.wide();
     if (ambiguous) out += kSlotOpen;
-    glyph.AppendTo(out);
+    char* const at = out.Room(4);  // the glyph's bytes in one store
+    out.Added(glyph.CopyTo(at));
     if (ambiguous) out += kSlotClose;
     return;
   }
@@ -236,7 +234,7 @@ void TerminalEncoder::EncodeCharacter(std::uint16_t code, std::string& out) {
   Append(page != nullptr && (*page)[code & 0xFF].length != 0 ? (*page)[code & 0xFF] : GlyphFor(code), out);
 }
 
-void TerminalEncoder::Append(const Glyph& glyph, std::string& out) {
+void TerminalEncoder::Append(const Glyph& glyph, ByteBuffer& out) {
   if (glyph.ambiguous) {
     out += kSlotOpen;
     out += glyph.view();
@@ -283,12 +281,12 @@ bool TerminalEncoder::IsWideOnEveryTerminal(std::string_view sent) {
          plain_to_unicode_->Convert(sent, scratch_) && IsWideEverywhere(DecodeUtf8(scratch_).code_point);
 }
 
-void TerminalEncoder::ReturnToCursor(const ScreenModel& model, std::string& out) {
+void TerminalEncoder::ReturnToCursor(const ScreenModel& model, ByteBuffer& out) {
   EncodeSelection(model.attributes(), out);
   MoveTo(out, model.cursor().row, model.cursor().col);
 }
 
-void TerminalEncoder::EncodeCell(const ScreenModel::Cell& cell, std::string& out) {
+void TerminalEncoder::EncodeCell(const ScreenModel::Cell& cell, ByteBuffer& out) {
   if (cell.part == Part::kLoneLeft || cell.part == Part::kLoneRight) {
     const char stand_in = StandInFor(cell.code);
     out += stand_in != 0 ? stand_in : ' ';
@@ -297,7 +295,7 @@ void TerminalEncoder::EncodeCell(const ScreenModel::Cell& cell, std::string& out
   }
 }
 
-void TerminalEncoder::EncodeScreen(const ScreenModel& model, std::string& out) {
+void TerminalEncoder::EncodeScreen(const ScreenModel& model, ByteBuffer& out) {
   EncodeSelection(Attributes{}, out);
   EncodeClear(out);
   if (model.autowrap_off()) out += "\x1b[?7l";
@@ -326,7 +324,7 @@ void TerminalEncoder::EncodeScreen(const ScreenModel& model, std::string& out) {
   if (model.bell_pending()) out += '\a';
 }
 
-void TerminalEncoder::EncodeStandIns(const ScreenModel& model, std::span<const CellPos> cells, std::string& out) {
+void TerminalEncoder::EncodeStandIns(const ScreenModel& model, std::span<const CellPos> cells, ByteBuffer& out) {
   bool drawn = false;
   for (const CellPos& p : cells) {
     const ScreenModel::Cell& cell = model.At(p.row, p.col);

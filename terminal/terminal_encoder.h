@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "terminal/byte_buffer.h"
 #include "terminal/charset_converter.h"
 #include "terminal/screen_model.h"
 #include "terminal/stream_reader.h"
@@ -54,15 +55,15 @@ class TerminalEncoder {
   explicit TerminalEncoder(TerminalEncoding encoding);
 
   // One token of the stream, as it comes, just taken by `screen` with this meaning.
-  void Encode(const StreamToken& token, TokenMeaning meaning, const ScreenModel& screen, std::string& out);
+  void Encode(const StreamToken& token, TokenMeaning meaning, const ScreenModel& screen, ByteBuffer& out);
   // The whole screen afresh from the model: cleared, the modes the screens changed,
   // every written cell in its selection, then the cursor, the selection in force
   // and a bell not yet sent.
-  void EncodeScreen(const ScreenModel& model, std::string& out);
+  void EncodeScreen(const ScreenModel& model, ByteBuffer& out);
   // A narrow stand-in over each of these lone halves that has one, in the half's
   // selection, then the cursor and the selection in force back; nothing when none
   // of them has a stand-in.
-  void EncodeStandIns(const ScreenModel& model, std::span<const CellPos> cells, std::string& out);
+  void EncodeStandIns(const ScreenModel& model, std::span<const CellPos> cells, ByteBuffer& out);
 
   // A terminal that erases in its own default colours, not in the background in
   // force (GNU screen without defbce): a clear is then followed by black painted
@@ -88,17 +89,17 @@ class TerminalEncoder {
   // on first use.
   using GlyphPage = std::array<Glyph, 256>;
 
-  void EncodeText(const StreamToken& token, std::string& out);
+  void EncodeText(const StreamToken& token, ByteBuffer& out);
   // A sequence the model gave a meaning: a selection or the whole clear.
-  void EncodeMeant(TokenMeaning meaning, const ScreenModel& screen, std::string& out);
-  void EncodeSelection(Attributes attributes, std::string& out);
-  void EncodeClear(std::string& out);
-  void PaintBlack(std::string& out) const;
-  void EncodeCharacter(std::uint16_t code, std::string& out);
-  void Append(const Glyph& glyph, std::string& out);
+  void EncodeMeant(TokenMeaning meaning, const ScreenModel& screen, ByteBuffer& out);
+  void EncodeSelection(Attributes attributes, ByteBuffer& out);
+  void EncodeClear(ByteBuffer& out);
+  void PaintBlack(ByteBuffer& out) const;
+  void EncodeCharacter(std::uint16_t code, ByteBuffer& out);
+  void Append(const Glyph& glyph, ByteBuffer& out);
   bool ToTerminal(std::string_view cp932, std::string& out);
-  void EncodeCell(const ScreenModel::Cell& cell, std::string& out);
-  void ReturnToCursor(const ScreenModel& model, std::string& out);
+  void EncodeCell(const ScreenModel::Cell& cell, ByteBuffer& out);
+  void ReturnToCursor(const ScreenModel& model, ByteBuffer& out);
   Glyph& CachedGlyph(std::uint16_t code);
   void Fill(Glyph& glyph, std::uint16_t code, std::string_view bytes);
   const Glyph& GlyphFor(std::uint16_t code);
@@ -136,7 +137,7 @@ class TerminalEncoder {
 
 // In the header: the output side calls it for every token.
 inline void TerminalEncoder::Encode(const StreamToken& token, TokenMeaning meaning, const ScreenModel& screen,
-                                    std::string& out) {
+                                    ByteBuffer& out) {
   switch (token.kind) {
     case StreamToken::Kind::kText:
       if (token.codes.size() == 1) {  // as the model: a frame's side piece

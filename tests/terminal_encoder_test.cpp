@@ -287,24 +287,24 @@ TEST(PaintClears, AClearPaintsEveryCellBlackThenGivesTheSelectionBack) {
   encoder.SetTerminalSize({2, 3});
   StreamReader reader;
   ScreenModel model;
-  std::string out;
+  ByteBuffer out;
   struct Sink : TokenSink {
     TerminalEncoder& e;
     ScreenModel& m;
-    std::string& o;
-    Sink(TerminalEncoder& encoder_in, ScreenModel& model_in, std::string& out_in)
+    ByteBuffer& o;
+    Sink(TerminalEncoder& encoder_in, ScreenModel& model_in, ByteBuffer& out_in)
         : e(encoder_in), m(model_in), o(out_in) {}
     void Take(const StreamToken& token) override { e.Encode(token, m.Apply(token), m, o); }
   } sink(encoder, model, out);
   reader.Read("\x1b[4;37m\x1b[2J", sink);
-  EXPECT_EQ(out,
+  EXPECT_EQ(out.view(),
             "\x1b[0;37;40;4;37m"
             "\x1b[2J\x1b[H"
             "\x1b[0;37;40m\x1b[1;1H   \x1b[2;1H   \x1b[H"
             "\x1b[0;37;40;4;37m");
   out.clear();
   reader.Read("\x1b[0m\x1b[2J", sink);
-  EXPECT_EQ(out, "\x1b[0;37;40m\x1b[2J\x1b[H\x1b[0;37;40m\x1b[1;1H   \x1b[2;1H   \x1b[H")
+  EXPECT_EQ(out.view(), "\x1b[0;37;40m\x1b[2J\x1b[H\x1b[0;37;40m\x1b[1;1H   \x1b[2;1H   \x1b[H")
       << "no selection to give back after the normal text";
 }
 
@@ -350,9 +350,9 @@ TEST(EncodeScreen, DrawsTheWrittenCellsInTheirSelectionsThenTheCursor) {
   ScreenModel model;
   Read(model, "\x1b[?7l\x1b[0m\x1b[2J\x1b[36m\x1b[5;19H" + kPieceH + "\x1b[4;37m\x1b[5;20HA \x1b[33m\x1b[7;3H" + kTan +
                   "\x1b[24;5H\a");
-  std::string out;
+  ByteBuffer out;
   TerminalEncoder(TerminalEncoding::kUtf8).EncodeScreen(model, out);
-  EXPECT_EQ(out,
+  EXPECT_EQ(out.view(),
             "\x1b[0;37;40m\x1b[2J\x1b[H"     // from light grey on black
             "\x1b[?7l"                       // the mode the screens set
             "\x1b[5;19H\x1b[0;37;40;36m-"    // the piece's left half, uncovered: a stand-in
@@ -363,9 +363,9 @@ TEST(EncodeScreen, DrawsTheWrittenCellsInTheirSelectionsThenTheCursor) {
 }
 
 std::string StandIns(const ScreenModel& model, std::span<const CellPos> cells) {
-  std::string out;
+  ByteBuffer out;
   TerminalEncoder(TerminalEncoding::kUtf8).EncodeStandIns(model, cells, out);
-  return out;
+  return std::string(out.view());
 }
 
 TEST(EncodeStandIns, DrawsOnlyFramePieceHalvesThenPutsTheCursorBack) {

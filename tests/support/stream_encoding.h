@@ -37,12 +37,15 @@ class StreamEncoding : private terminal::TokenSink {
 
  private:
   void Take(const terminal::StreamToken& token) override {
-    encoder_.Encode(token, model_.Apply(token), model_, *out_);
+    bytes_.clear();
+    encoder_.Encode(token, model_.Apply(token), model_, bytes_);
+    *out_ += bytes_.view();
   }
 
   terminal::StreamReader reader_;
   terminal::ScreenModel model_;
   terminal::TerminalEncoder encoder_;
+  terminal::ByteBuffer bytes_;
   std::string* out_ = nullptr;
 };
 
