@@ -233,16 +233,20 @@ void ScreenModel::Uncover(int row, int col) {
 void ScreenModel::Put(std::uint16_t code, int width) {
   if (col_ + width - 1 > kCols) return;
   Cell* at = &CellAt(row_, col_);
-  // Only a double-width character's half can be left alone by a write.
-  for (int c = 0; c < width; ++c) {
-    if (at[c].part == Part::kLeft || at[c].part == Part::kRight) Uncover(row_, col_ + c);
+  // Only a double-width character's half can be left alone by a write, and only
+  // on a row that holds one.
+  if ((wide_rows_ & 1u << row_) != 0) {
+    for (int c = 0; c < width; ++c) {
+      if (at[c].part == Part::kLeft || at[c].part == Part::kRight) Uncover(row_, col_ + c);
+    }
   }
   last_drawn_row_ = std::max(last_drawn_row_, row_);
+  const std::uint32_t attribute_bytes = CellStore::BytesOf(attributes_);
   if (width == 1) {
-    at[0] = {code, Part::kNarrow, attributes_};
+    CellStore(attributes_, attribute_bytes, Part::kNarrow).Put(at, code);
   } else {
-    at[0] = {code, Part::kLeft, attributes_};
-    at[1] = {code, Part::kRight, attributes_};
+    CellStore(attributes_, attribute_bytes, Part::kLeft).Put(at, code);
+    CellStore(attributes_, attribute_bytes, Part::kRight).Put(at + 1, code);
     wide_rows_ |= 1u << row_;
   }
   col_ = std::min(col_ + width, kCols);
