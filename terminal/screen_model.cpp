@@ -76,6 +76,15 @@ bool Plain(std::string_view params) {
 class PlainParams {
  public:
   explicit PlainParams(std::string_view params) {
+    if (params.size() <= 1) {  // none or one digit, as most moves come (ESC [B, ESC [2D)
+      const unsigned digit = params.empty() ? 0 : static_cast<unsigned char>(params[0]) - unsigned{'0'};
+      if (digit <= 9) {
+        values_[0] = static_cast<int>(digit);
+        count_ = 1;
+        read_ = true;
+        return;
+      }
+    }
     long long value = 0;  // held just above the largest int once it is past it
     for (const char c : params) {
       if (c == ';') {
