@@ -26,6 +26,12 @@ constexpr std::array<RunClass, 256> kRunClass = [] {
   }
   return classes;
 }();
+// Trail bytes by table: a run's loop looks one up for every pair.
+constexpr std::array<bool, 256> kTrail = [] {
+  std::array<bool, 256> trail{};
+  for (int b = 0; b < 256; ++b) trail[b] = IsTrailByte(static_cast<std::uint8_t>(b));
+  return trail;
+}();
 bool IsControl(std::uint8_t b) { return b < 0x20 || b == 0x7F; }
 bool PassesControl(std::uint8_t b) { return b == 7 || b == '\r' || b == '\n'; }
 
@@ -87,7 +93,7 @@ std::size_t StreamReader::ReadRun(std::string_view text, TokenSink& sink) {
     if (what == kSingle) {
       *code++ = byte;
       ++at;
-    } else if (what == kLead && at + 1 < text.size() && IsTrailByte(static_cast<std::uint8_t>(text[at + 1]))) {
+    } else if (what == kLead && at + 1 < text.size() && kTrail[static_cast<std::uint8_t>(text[at + 1])]) {
       *code++ = static_cast<std::uint16_t>(byte << 8 | static_cast<std::uint8_t>(text[at + 1]));
       at += 2;
     } else {
