@@ -132,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(Frames, FrameGeometry,
                          testing::Values(FrameCase{{5, 5}, 12, 28, 16, 59},    // the closing note
                                          FrameCase{{1, 38}, 17, 16, 17, 68},   // the chart
                                          FrameCase{{5, 5}, 18, 30, 22, 63},    // the main menu
-                                         FrameCase{{1, 1}, 22, 35, 22, 69}));  // the preface
+                                         FrameCase{{1, 1}, 22, 35, 22, 69},    // the preface
+                                         // the longest edges made ahead, and edges past them
+                                         FrameCase{{1, 1}, 27, 42, 27, 83}, FrameCase{{1, 1}, 30, 45, 30, 89}));
 
 TEST(DrawFrame, ExactBytesOfASmallFrame) {
   RecordingConsole con;
