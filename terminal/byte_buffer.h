@@ -23,6 +23,7 @@ class ByteBuffer {
     ++size_;
   }
   void Append(std::size_t count, char c) {
+    if (count == 0) return;  // an empty buffer has no storage to hand memset yet
     std::memset(Room(count), c, count);
     size_ += count;
   }

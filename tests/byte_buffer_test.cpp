@@ -33,6 +33,9 @@ TEST(ByteBuffer, AppendsEveryLengthWholeAndInOrder) {
 
 TEST(ByteBuffer, CharactersFillsAndRoomWrittenDirectly) {
   ByteBuffer buffer;
+  buffer.Append(0, ' ');  // nothing, before there is any storage
+  buffer.Append(std::string_view());
+  EXPECT_TRUE(buffer.empty());
   buffer += 'a';
   buffer += std::string_view("bc");
   buffer.Append(3, ' ');
