@@ -1,11 +1,9 @@
 #include "screen/console_ops.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace screen {
 namespace {
@@ -103,37 +101,6 @@ void SetAttributes(Console& con, DisplayAttr attr) {  // SGR: select graphic ren
 
 void CursorDown(Console& con, int n) { SendCount(con, n, 'B'); }  // CUD
 void CursorLeft(Console& con, int n) { SendCount(con, n, 'D'); }  // CUB
-
-// `unit` `count` times in as few writes as fit on the stack: the first unit is
-// put once and the rest copied from what is already there, doubling, so a
-// frame's edge is a few copies, not one for each two-byte piece.
-void WriteRepeatedUnit(Console& con, std::string_view unit, int count) {
-  char bytes[512];  // a frame's whole edge
-  if (count <= 0) return;
-  if (unit.empty() || unit.size() > sizeof bytes) {
-    for (int i = 0; i < count; ++i) con.Write(unit);
-    return;
-  }
-  std::size_t left = unit.size() * static_cast<std::size_t>(count);
-  const std::size_t room = std::min(left, sizeof bytes / unit.size() * unit.size());
-  std::memcpy(bytes, unit.data(), unit.size());
-  for (std::size_t filled = unit.size(); filled < room; filled *= 2)
-    std::memcpy(bytes + filled, bytes, std::min(filled, room - filled));
-  for (; left > 0; left -= std::min(left, room)) con.Write(std::string_view(bytes, std::min(left, room)));
-}
-
-void WriteRepeated(Console& con, std::string_view piece, int count) { WriteRepeatedUnit(con, piece, count); }
-
-void WriteDownward(Console& con, std::string_view piece, int columns, int count) {
-  Sequence down;
-  MakeCount(down, 1, 'B');
-  Sequence back;
-  MakeCount(back, columns, 'D');
-  std::string unit(piece);
-  unit += down.view();
-  unit += back.view();
-  WriteRepeatedUnit(con, unit, count);
-}
 
 void PutChar(Console& con, std::uint8_t byte) {
   const char c = static_cast<char>(byte);

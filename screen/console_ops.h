@@ -19,11 +19,10 @@ void MoveCursor(Console& con, int row, int col);       // ESC [row;colH (ESC [H 
 void SetAttributes(Console& con, DisplayAttr attr);    // ESC [n;...m
 void CursorDown(Console& con, int n);                  // ESC [nB (ESC [B for 1)
 void CursorLeft(Console& con, int n);                  // ESC [nD (ESC [D for 1)
-// `piece` `count` times, in one write.
-void WriteRepeated(Console& con, std::string_view piece, int count);
-// `piece` `count` times downward from the cursor, each followed by a move down one
-// row and back over its `columns` (ESC [B ESC [nD), in one write.
-void WriteDownward(Console& con, std::string_view piece, int columns, int count);
+// Down one row and back over a double-width piece just written (ESC [B ESC [2D):
+// the step of a frame's side, a constant so that whole sides can be made at
+// compile time.
+inline constexpr std::string_view kDownUnderPiece = "\x1b[B\x1b[2D";
 void PutChar(Console& con, std::uint8_t byte);
 void Beep(Console& con);                               // BEL
 inline void WriteText(Console& con, std::string_view text) { con.Write(text); }  // the most frequent call

@@ -1,5 +1,6 @@
 #include "screen/display_helpers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -34,10 +35,6 @@ void PacePause(Console& con) { con.Pause(); }
 
 namespace {
 
-constexpr int kPieceColumns = 2;  // a double-byte piece
-// Each step of a vertical edge: the piece, down one row, back over the piece.
-constexpr std::string_view kDownAndBack = "\x1b[B\x1b[2D";
-
 // `steps` times the piece with what follows it on each step, made at compile time.
 template <std::size_t kSteps, std::size_t kStep>
 constexpr std::array<char, kSteps * kStep> Steps(std::string_view piece, std::string_view after) {
@@ -50,31 +47,30 @@ constexpr std::array<char, kSteps * kStep> Steps(std::string_view piece, std::st
 }
 
 // The longest edges a frame on the 80-by-25 screen has, made at compile time: an
-// edge is then one write of a part of one.
-constexpr int kMostAcross = 40;  // pieces
-constexpr int kMostDown = 25;
+// edge is one write of a part of one (a longer one, a few writes).
+constexpr std::size_t kMostAcross = 40;  // pieces
+constexpr std::size_t kMostDown = 25;
 constexpr std::size_t kAcrossStep = kFramePieceH.size();
-constexpr std::size_t kDownStep = kFramePieceV.size() + kDownAndBack.size();
+constexpr std::size_t kDownStep = kFramePieceV.size() + kDownUnderPiece.size();
 constexpr auto kHorizontalEdge = Steps<kMostAcross, kAcrossStep>(kFramePieceH, {});
-constexpr auto kVerticalEdge = Steps<kMostDown, kDownStep>(kFramePieceV, kDownAndBack);
+constexpr auto kVerticalEdge = Steps<kMostDown, kDownStep>(kFramePieceV, kDownUnderPiece);
+
+// `pieces` steps of `edge`, whose steps are `step` bytes each.
+void DrawEdge(Console& con, std::string_view edge, std::size_t step, int pieces) {
+  for (std::size_t left = pieces > 0 ? static_cast<std::size_t>(pieces) * step : 0; left > 0;) {
+    const std::size_t now = std::min(left, edge.size());
+    WriteText(con, edge.substr(0, now));
+    left -= now;
+  }
+}
 
 void DrawHorizontalEdge(Console& con, int pieces) {
-  if (pieces <= 0) return;
-  if (pieces > kMostAcross) {
-    WriteRepeated(con, kFramePieceH, pieces);
-    return;
-  }
-  WriteText(con, std::string_view(kHorizontalEdge.data(), static_cast<std::size_t>(pieces) * kAcrossStep));
+  DrawEdge(con, {kHorizontalEdge.data(), kHorizontalEdge.size()}, kAcrossStep, pieces);
 }
 
 // One vertical edge, downward from the cursor.
 void DrawVerticalEdge(Console& con, int pieces) {
-  if (pieces <= 0) return;
-  if (pieces > kMostDown) {
-    WriteDownward(con, kFramePieceV, kPieceColumns, pieces);
-    return;
-  }
-  WriteText(con, std::string_view(kVerticalEdge.data(), static_cast<std::size_t>(pieces) * kDownStep));
+  DrawEdge(con, {kVerticalEdge.data(), kVerticalEdge.size()}, kDownStep, pieces);
 }
 
 }  // namespace

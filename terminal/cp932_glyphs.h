@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 namespace terminal {
 
@@ -19,17 +18,6 @@ struct Utf8Glyph {
   unsigned length() const { return packed >> 24 & 0xF; }
   // Two columns on every terminal (East Asian Wide or Fullwidth).
   bool wide() const { return (packed >> 28 & 1) != 0; }
-  void AppendTo(std::string& out) const {
-    // One store of all the bytes: read back in pieces, single-byte stores would
-    // stall the copy that follows.
-    char bytes[4];
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(bytes, &packed, sizeof bytes);
-    } else {
-      for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(packed >> (8 * i) & 0xFF);
-    }
-    out.append(bytes, length());
-  }
   // The bytes at `at`, for a caller that has made room for four; just behind them.
   char* CopyTo(char* at) const {
     if constexpr (std::endian::native == std::endian::little) {

@@ -18,6 +18,7 @@ void AppendNumber(Out& out, int value) {
   }
   char digits[12];  // any int, with its sign
   const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  // Bounded by the array as well: the compiler cannot see that to_chars stays in it.
   out += std::string_view(digits, std::min(static_cast<std::size_t>(end - digits), sizeof digits));
 }
 

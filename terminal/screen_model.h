@@ -129,13 +129,7 @@ class ScreenModel {
 // In the header: the core calls it for every token.
 inline TokenMeaning ScreenModel::Apply(const StreamToken& token) {
   switch (token.kind) {
-    case StreamToken::Kind::kText:
-      if (token.codes.size() == 1) {  // a frame's side piece: a run's setup costs more than the one cell
-        Put(token.codes[0], StreamToken::WidthOf(token.codes[0]));
-      } else {
-        PutText(token.codes);
-      }
-      break;
+    case StreamToken::Kind::kText: PutText(token.codes); break;
     case StreamToken::Kind::kCharacter: Put(token.code, token.width()); break;
     case StreamToken::Kind::kControl: Control(token.code); break;
     case StreamToken::Kind::kSequence: return Sequence(token);

@@ -101,7 +101,11 @@ std::size_t StreamReader::ReadRun(std::string_view text, TokenSink& sink) {
     }
   }
   const std::span<const std::uint16_t> codes(first, static_cast<std::size_t>(code - first));
-  if (at != 0) sink.Take(StreamToken{StreamToken::Kind::kText, 0, text.substr(0, at), codes});
+  if (codes.size() == 1) {
+    GiveCharacter(sink, codes[0]);  // a frame's side piece, between its moves: no run to set up for it
+  } else if (at != 0) {
+    sink.Take(StreamToken{StreamToken::Kind::kText, 0, text.substr(0, at), codes});
+  }
   return at;
 }
 

@@ -21,8 +21,8 @@ namespace terminal {
 
 struct StreamToken {
   enum class Kind : std::uint8_t {
-    kText,       // a run of characters: printable ASCII, half-width kana, double-byte codes
-    kCharacter,  // one character: a half-width one or a double-byte code
+    kText,       // a run of two or more characters: printable ASCII, half-width kana, double-byte codes
+    kCharacter,  // one character alone: a half-width one or a double-byte code
     kControl,    // BEL, CR or LF
     kSequence,   // a whole escape sequence
   };
@@ -60,7 +60,8 @@ class StreamReader {
  private:
   // The runs and whole sequences that start bytes, while nothing is held; their length.
   std::size_t ReadWhole(std::string_view bytes, TokenSink& sink);
-  // The run of whole characters that starts text, as one token; its length.
+  // The run of whole characters that starts text, as one token (a lone one as a
+  // character); its length.
   std::size_t ReadRun(std::string_view text, TokenSink& sink);
   void Ground(std::uint8_t byte, TokenSink& sink);
   void EscapeByte(std::uint8_t byte, TokenSink& sink);

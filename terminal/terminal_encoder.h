@@ -139,13 +139,7 @@ class TerminalEncoder {
 inline void TerminalEncoder::Encode(const StreamToken& token, TokenMeaning meaning, const ScreenModel& screen,
                                     ByteBuffer& out) {
   switch (token.kind) {
-    case StreamToken::Kind::kText:
-      if (token.codes.size() == 1) {  // as the model: a frame's side piece
-        EncodeCharacter(token.codes[0], out);
-      } else {
-        EncodeText(token, out);
-      }
-      return;
+    case StreamToken::Kind::kText: EncodeText(token, out); return;
     case StreamToken::Kind::kCharacter: EncodeCharacter(token.code, out); return;
     case StreamToken::Kind::kControl: out += static_cast<char>(token.code); return;
     case StreamToken::Kind::kSequence: break;

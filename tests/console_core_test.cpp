@@ -47,7 +47,8 @@ class RecordingSide : public OutputSide {
  public:
   explicit RecordingSide(std::vector<std::string>& log) : log_(log) {}
   void Take(const StreamToken& token, TokenMeaning meaning, const ScreenModel&) override {
-    log_.push_back(meaning == TokenMeaning::kWholeClear ? "clear" : token.kind == StreamToken::Kind::kText ? "text" : "token");
+    const bool text = token.kind == StreamToken::Kind::kText || token.kind == StreamToken::Kind::kCharacter;
+    log_.push_back(meaning == TokenMeaning::kWholeClear ? "clear" : text ? "text" : "token");
   }
   void StandIns(const ScreenModel&, std::span<const CellPos>) override { log_.push_back("stand-ins"); }
   void Show(const ScreenModel& screen) override {

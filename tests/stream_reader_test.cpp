@@ -10,7 +10,7 @@
 namespace terminal {
 namespace {
 
-// Each token written as a word: T<bytes> a run, C<code> one character, K<code> a
+// Each token written as a word: T<bytes> a run, C<code> one character alone, K<code> a
 // control, S<bytes> a sequence.
 class TokenLog : public TokenSink {
  public:
@@ -46,14 +46,15 @@ TEST_P(StreamReaderReads, TheTokens) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StreamReaderReads,
     testing::Values(
-        ReadCase{"TextIsOneRunUpToASequence", {"ab\x92\x5f\xb1\x1b[2Jc"}, {"Tab\x92\x5f\xb1", "S\x1b[2J", "Tc"}},
-        ReadCase{"ALeadByteJoinsItsTrailFromTheNextWrite", {"a\x92", "\x5f"}, {"Ta", "C37471"}},
+        ReadCase{"TextIsOneRunUpToASequence", {"ab\x92\x5f\xb1\x1b[2Jcd"}, {"Tab\x92\x5f\xb1", "S\x1b[2J", "Tcd"}},
+        ReadCase{"ALoneCharacterIsACharacter", {"\x1b[B\x86\xa4\x1b[2Dx"}, {"S\x1b[B", "C34468", "S\x1b[2D", "C120"}},
+        ReadCase{"ALeadByteJoinsItsTrailFromTheNextWrite", {"ab\x92", "\x5f"}, {"Tab", "C37471"}},
         ReadCase{"ALeadByteWithoutATrailIsAQuestionMark", {"\x92 "}, {"C63", "C32"}},
         ReadCase{"ALeadByteCutOffByTheEndIsAQuestionMark", {"\x92"}, {"C63"}},
         ReadCase{"AByteThatIsNoCharacterIsAQuestionMark", {"\x80"}, {"C63"}},
         ReadCase{"OnlyBelCrAndLfPass", {"\x01\x07\x08\r\n\x7f"}, {"K7", "K13", "K10"}},
         ReadCase{"ASequenceCutAcrossWritesIsOneToken", {"\x1b[3", "3m"}, {"S\x1b[33m"}},
-        ReadCase{"AShapelessSequenceIsDroppedAndItsLastByteReadAfresh", {"\x1b\x01x"}, {"Tx"}},
+        ReadCase{"AShapelessSequenceIsDroppedAndItsLastByteReadAfresh", {"\x1b\x01xy"}, {"Txy"}},
         ReadCase{"ASequenceCutOffByTheEndIsDropped", {"\x1b[3"}, {}}),
     [](const testing::TestParamInfo<ReadCase>& param_info) { return std::string(param_info.param.name); });
 

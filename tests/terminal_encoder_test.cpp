@@ -326,8 +326,8 @@ TEST(Cp932Utf8Table, IsIconvAndWcwidthForEveryCode) {
       const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
       const bool converts = iconv.Convert(lead ? std::string_view(bytes, 2) : std::string_view(bytes + 1, 1), want);
       const Utf8Glyph glyph = Cp932Utf8(code);
-      std::string got;
-      glyph.AppendTo(got);
+      char sent[4];
+      const std::string got(sent, glyph.CopyTo(sent));
       ASSERT_EQ(glyph.found(), converts && !want.empty()) << std::hex << code;
       if (!glyph.found()) continue;
       ++characters;
