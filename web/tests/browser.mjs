@@ -5,6 +5,7 @@
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
@@ -50,6 +51,19 @@ export async function start(engine = 'chromium') {
       rmSync(profile, { recursive: true, force: true });
     },
   };
+}
+
+// The site and a browser for the tests of the enclosing describe: started before
+// them and closed after them; the tests find it as `.session`.
+export function sharedSession(engine) {
+  const shared = { session: null };
+  before(async () => {
+    shared.session = await start(engine);
+  });
+  after(async () => {
+    await shared.session?.close();
+  });
+  return shared;
 }
 
 // Runs in the page before its own script: when page.js hands out the terminal,

@@ -4,9 +4,9 @@
 // asks for no soft keyboard, a reading view that reads as sentences, one grid
 // size, no policy breach. Run in each engine (first-visit-*.test.mjs).
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { WAIT_MS, dump, openPage, sleep, snapshot, start, textAt, waitFor } from './browser.mjs';
+import { WAIT_MS, dump, openPage, sharedSession, sleep, snapshot, textAt, waitFor } from './browser.mjs';
 import {
   answerPrompt, anyRow, closingNote, diagnosisPrompt, glossaryHint, menuShown, nextQuestion, prefaceHint, resultPrompt,
 } from './screen-texts.mjs';
@@ -143,16 +143,10 @@ async function waitUntil(check, timeoutMs = WAIT_MS) {
 
 export function firstVisitSuite(engine) {
   describe(`a first visit in ${engine}`, () => {
-    let session;
-    before(async () => {
-      session = await start(engine);
-    });
-    after(async () => {
-      await session?.close();
-    });
+    const shared = sharedSession(engine);
 
     test('every screen: its keys in the window at each phone size, its reading as sentences, one grid size', async () => {
-      const page = await openPage(session, 'narrow');
+      const page = await openPage(shared.session, 'narrow');
       await page.setViewport(DESKTOP);
       const rowHeights = new Set();
       const visit = async (what, check, timeoutMs) => {
@@ -225,7 +219,7 @@ export function firstVisitSuite(engine) {
     });
 
     test('one size for the grid: a 1 px resize changes it by at most one step and back again gives the same; at 400 % it fits', async () => {
-      const page = await openPage(session, 'narrow');
+      const page = await openPage(shared.session, 'narrow');
       await settled(page, menuShown, 'the main menu');
       const sizes = [];
       for (const width of [1000, 1001, 1002, 1001, 1000]) {
@@ -245,9 +239,9 @@ export function firstVisitSuite(engine) {
     });
 
     test('before the font comes: the first line and the loading line are painted, a key typed early is acted on', async () => {
-      const context = await session.browser.createBrowserContext();
+      const context = await shared.session.browser.createBrowserContext();
       const held = {};
-      const opening = openPage(session, 'narrow', context, () => {
+      const opening = openPage(shared.session, 'narrow', context, () => {
         window.soramineTerminalAtKey = 'no key yet';
         document.addEventListener('keydown', () => { window.soramineTerminalAtKey = Boolean(window.soramine); }, true);
       }, async (page) => {
@@ -278,8 +272,8 @@ export function firstVisitSuite(engine) {
     });
 
     test('the font blocked: the program works, nothing takes the focus, no message', async () => {
-      const context = await session.browser.createBrowserContext();
-      const page = await openPage(session, 'narrow', context, null, async (p) => (await holdFiles(p, ['soramine-gothic.woff2']))['soramine-gothic.woff2'].block());
+      const context = await shared.session.browser.createBrowserContext();
+      const page = await openPage(shared.session, 'narrow', context, null, async (p) => (await holdFiles(p, ['soramine-gothic.woff2']))['soramine-gothic.woff2'].block());
       await settled(page, menuShown, 'the main menu without the font');
       await sleep(500);
       const state = await page.evaluate(() => ({
@@ -292,7 +286,7 @@ export function firstVisitSuite(engine) {
     });
 
     test('a tap on an on-screen key leaves no editable element asking for a soft keyboard; a keyboard types on', async () => {
-      const page = await openPage(session, 'narrow');
+      const page = await openPage(shared.session, 'narrow');
       await page.setViewport({ width: 390, height: 844, hasTouch: true, isMobile: true });
       await settled(page, menuShown, 'the main menu');
       await page.tap('#keys button[data-key="3"]');
@@ -310,15 +304,15 @@ export function firstVisitSuite(engine) {
 
     test('after a failure the keys go; without JavaScript only the note shows',
       { skip: engine !== 'chromium' && 'puppeteer turns JavaScript off in chromium only' }, async () => {
-        const context = await session.browser.createBrowserContext();
-        const page = await openPage(session, 'narrow', context, null, async (p) => (await holdFiles(p, ['soramine.wasm']))['soramine.wasm'].block());
+        const context = await shared.session.browser.createBrowserContext();
+        const page = await openPage(shared.session, 'narrow', context, null, async (p) => (await holdFiles(p, ['soramine.wasm']))['soramine.wasm'].block());
         await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: WAIT_MS });
         assert.equal(await page.$eval('#keys-area', (k) => getComputedStyle(k).display), 'none', 'the keys go');
         await context.close();
 
-        const off = await session.browser.newPage();
+        const off = await shared.session.browser.newPage();
         await off.setJavaScriptEnabled(false);
-        await off.goto(session.url);
+        await off.goto(shared.session.url);
         const shown = await off.evaluate(() => ['#about', '#loading', '#keys', '#screen', 'noscript p']
           .map((s) => [s, Boolean(document.querySelector(s)?.getClientRects().length)]));
         assert.deepEqual(shown, [['#about', true], ['#loading', false], ['#keys', false], ['#screen', false],
@@ -328,7 +322,7 @@ export function firstVisitSuite(engine) {
 
     test('a phone\'s first visit at 1.6 Mbps / 150 ms: a key typed at 300 ms is acted on, layout shift below 0.02',
       { skip: engine !== 'chromium' && 'network throttling and layout-shift entries are chromium\'s' }, async () => {
-        const context = await session.browser.createBrowserContext();
+        const context = await shared.session.browser.createBrowserContext();
         const page = await context.newPage();
         await page.setViewport({ width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
         await page.emulateNetworkConditions(SLOW_NETWORK);
@@ -338,7 +332,7 @@ export function firstVisitSuite(engine) {
             for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.soramineShift += entry.value;
           }).observe({ type: 'layout-shift', buffered: true });
         });
-        const loading = page.goto(session.url, { waitUntil: 'domcontentloaded' });
+        const loading = page.goto(shared.session.url, { waitUntil: 'domcontentloaded' });
         await page.waitForFunction(() => document.getElementById('loading') && performance.now() >= 300,
           { timeout: WAIT_MS, polling: 10 });
         const typedAt = await page.evaluate(() => ({ at: performance.now(), terminal: Boolean(window.soramine) }));

@@ -2,11 +2,11 @@
 // Asian Ambiguous characters: every screen a person meets, typed on the keyboard
 // and on the on-screen keys, read back cell by cell.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  ANY, COLOURS, blankAt, consoleColumns, contentLines, dump, lookDiffers, openPage, sleep, snapshot, start, textAt,
-  WAIT_MS, waitFor,
+  ANY, COLOURS, blankAt, consoleColumns, contentLines, dump, lookDiffers, openPage, sharedSession, sleep, snapshot,
+  textAt, WAIT_MS, waitFor,
 } from './browser.mjs';
 
 const { red, green, yellow, blue, cyan, white } = COLOURS;
@@ -149,16 +149,10 @@ const blinkingCells = (page) => page.evaluate(() => {
 
 export function pageSuite(width, engine = 'chromium') {
   describe(`the page in ${engine}, ambiguous characters ${width}`, () => {
-    let session;
-    before(async () => {
-      session = await start(engine);
-    });
-    after(async () => {
-      await session?.close();
-    });
+    const shared = sharedSession(engine);
 
     test('main menu: frame, title, labels and prompt in their cells, on black', async () => {
-      const page = await openPage(session, width);
+      const page = await openPage(shared.session, width);
       const shot = await waitFor(page, menuShown, 'the main menu');
       expectMainMenu(shot);
       assert.deepEqual(await blinkingCells(page), []);
@@ -181,7 +175,7 @@ export function pageSuite(width, engine = 'chromium') {
     });
 
     test('a wrong key, an arrow key, Escape: one bell each, the bell mark, the menu again; Ctrl-C is the browser\'s', async () => {
-      const page = await openPage(session, width);
+      const page = await openPage(shared.session, width);
       const first = await waitFor(page, menuShown, 'the main menu');
       await type(page, 'x');
       let shot = await waitFor(page, (s) => s.watch.bells === 1 && s.watch.clears > first.watch.clears && menuShown(s),
@@ -219,7 +213,7 @@ export function pageSuite(width, engine = 'chromium') {
     });
 
     test('the preface types itself in, and Enter leads back to the menu', async () => {
-      const page = await openPage(session, width);
+      const page = await openPage(shared.session, width);
       await waitFor(page, menuShown, 'the main menu');
       await pressOnScreen(page, '1');
       const story = contentLines('preface.txt', 'preface.story');
@@ -245,7 +239,7 @@ export function pageSuite(width, engine = 'chromium') {
     });
 
     test('a whole check for a middle score, a rejected key on the way; t to the glossary', async () => {
-      const page = await openPage(session, width);
+      const page = await openPage(shared.session, width);
       await waitFor(page, menuShown, 'the main menu');
       const score = 11;
       const script = answerScript(score);
@@ -290,7 +284,7 @@ export function pageSuite(width, engine = 'chromium') {
     });
 
     test('the closing note stays, the page says how to start again, and Enter (typed or on-screen) does', async () => {
-      const page = await openPage(session, width);
+      const page = await openPage(shared.session, width);
       await waitFor(page, menuShown, 'the main menu');
       assert.equal(await restartShown(page), false);
       const note = contentLines('closing.txt', 'closing.note');

@@ -4,11 +4,11 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import { serve } from '../serve.mjs';
 import {
-  SITE_DIR, WAIT_MS, dump, openPage, sleep, snapshot, start, textAt, textOf, waitFor,
+  SITE_DIR, WAIT_MS, dump, openPage, sharedSession, sleep, snapshot, textAt, textOf, waitFor,
 } from './browser.mjs';
 import {
   answerPrompt, anyRow, closingNote, glossaryHint, menuShown, nextQuestion, prefaceHint, resultPrompt,
@@ -109,19 +109,13 @@ export const VISITOR_PARTS = ['assistive', 'devices'];
 export function visitorSuite(engine, part) {
   assert.ok(VISITOR_PARTS.includes(part), `no part '${part}' of the visitors' suite`);
   describe(`the page's visitors in ${engine}: ${part}`, () => {
-    let session;
-    before(async () => {
-      session = await start(engine);
-    });
-    after(async () => {
-      await session?.close();
-    });
+    const shared = sharedSession(engine);
     const partTest = (own) => (...args) => (own === part ? test(...args) : undefined);
     const assistive = partTest('assistive');
     const devices = partTest('devices');
 
     assistive('the reading view holds each screen\'s text without the frames, and is announced once a screen', async () => {
-      const watched = await openPage(session, 'narrow', session.browser, countAnnouncements);
+      const watched = await openPage(shared.session, 'narrow', shared.session.browser, countAnnouncements);
       let shot = await settled(watched, menuShown, 'the main menu');
       assert.equal(await watched.$eval('#reading-live', (l) => l.getAttribute('aria-live')), 'polite');
       assert.equal(await watched.$eval('#reading-typing', (l) => l.getAttribute('aria-hidden')), 'true');
@@ -151,7 +145,7 @@ export function visitorSuite(engine, part) {
       await expectReadingMatches(watched, shot, 'item 1');
       await watched.close();
 
-      const page2 = await openPage(session, 'narrow');
+      const page2 = await openPage(shared.session, 'narrow');
       await settled(page2, menuShown, 'the main menu');
       shot = await toResult(page2);
       await expectReadingMatches(page2, shot, 'result', false);
@@ -159,7 +153,7 @@ export function visitorSuite(engine, part) {
     });
 
     devices('the on-screen keys are the screen\'s keys, with what each does', async () => {
-      const page = await openPage(session, 'narrow');
+      const page = await openPage(shared.session, 'narrow');
       await settled(page, menuShown, 'the main menu');
       assert.deepEqual(await onScreenKeys(page), ['1 まえがき', '2 ソラミネ入力', '3 用語解説', '4 終了']);
       await toFirstItem(page);
@@ -178,7 +172,7 @@ export function visitorSuite(engine, part) {
 
     devices('every size: no horizontal scrolling; the reading view leads on a phone held upright', async () => {
       for (const [width, height] of SIZES) {
-        const page = await openPage(session, 'narrow');
+        const page = await openPage(shared.session, 'narrow');
         await page.setViewport({ width, height });
         await settled(page, menuShown, 'the main menu');
         await sleep(200);
@@ -201,7 +195,7 @@ export function visitorSuite(engine, part) {
       for (const [width, height] of [[1366, 768], [390, 844]]) {
         const sizes = [];
         for (const zoom of [1, 2, 4]) {
-          const page = await openPage(session, 'narrow');
+          const page = await openPage(shared.session, 'narrow');
           await page.setViewport({ width: Math.round(width / zoom), height: Math.round(height / zoom), deviceScaleFactor: zoom });
           await settled(page, menuShown, 'the main menu');
           await sleep(200);
@@ -214,7 +208,7 @@ export function visitorSuite(engine, part) {
     });
 
     devices('an input method\'s １ selects the preface; nothing while composing; Ctrl+V pastes', async () => {
-      const page = await openPage(session, 'narrow');
+      const page = await openPage(shared.session, 'narrow');
       await settled(page, menuShown, 'the main menu');
       await page.evaluate(() => {
         const input = window.soramine.terminal.textarea;
@@ -252,7 +246,7 @@ export function visitorSuite(engine, part) {
     });
 
     devices('ten wrong keys: at most three bell marks a second, the screen never inverted', async () => {
-      const page = await openPage(session, 'narrow');
+      const page = await openPage(shared.session, 'narrow');
       await settled(page, menuShown, 'the main menu');
       for (let i = 0; i < 10; i++) await page.keyboard.type('x');
       await waitFor(page, (s) => s.watch.bells === 10, 'ten bells');
@@ -270,7 +264,7 @@ export function visitorSuite(engine, part) {
     });
 
     devices('Enter during the closing note is let go; the restart line comes with the whole note', async () => {
-      const page = await openPage(session, 'narrow');
+      const page = await openPage(shared.session, 'narrow');
       await settled(page, menuShown, 'the main menu');
       await typeKeys(page, '4');
       await waitFor(page, (s) => textAt(s, 7, 10, closingNote[0].slice(0, 2)), 'the note begins');
@@ -288,7 +282,7 @@ export function visitorSuite(engine, part) {
     });
 
     devices('focus: a click on the black margin gives the keys to the terminal; Tab goes terminal, keys, options', async () => {
-      const page = await openPage(session, 'narrow');
+      const page = await openPage(shared.session, 'narrow');
       await page.setViewport({ width: 1366, height: 768 });
       await settled(page, menuShown, 'the main menu');
       await page.focus('#sound');
@@ -316,13 +310,13 @@ export function visitorSuite(engine, part) {
     });
 
     assistive('the first line, the loading line, the link-preview tags and the labels, in Japanese', async () => {
-      const page = await session.browser.newPage();
+      const page = await shared.session.browser.newPage();
       // The loading line as the page is first shown, before its scripts run.
       await page.evaluateOnNewDocument(() => document.addEventListener('readystatechange', () => {
         const line = document.getElementById('loading');
         if (document.readyState === 'interactive') window.soramineLoading = !line.hidden && line.textContent;
       }));
-      await page.goto(session.url, { waitUntil: 'domcontentloaded' });
+      await page.goto(shared.session.url, { waitUntil: 'domcontentloaded' });
       const early = await page.evaluate(() => ({
         loading: window.soramineLoading,
         about: document.getElementById('about').textContent,
@@ -339,7 +333,7 @@ export function visitorSuite(engine, part) {
     });
 
     assistive('axe-core finds no violation at level AA on the menu, the preface, an item, the result, the glossary', async () => {
-      const page = await openPage(session, 'narrow');
+      const page = await openPage(shared.session, 'narrow');
       await settled(page, menuShown, 'the main menu');
       assert.deepEqual(await axeViolations(page), [], 'main menu');
       await typeKeys(page, '1');
@@ -361,13 +355,13 @@ export function visitorSuite(engine, part) {
 
     devices('each file the program needs, blocked in turn, gives the Japanese message and a reload button', async () => {
       for (const file of ['soramine.wasm', 'soramine.js', 'page.js', 'xterm.js']) {
-        const context = await session.browser.createBrowserContext();
+        const context = await shared.session.browser.createBrowserContext();
         const page = await context.newPage();
         await page.setRequestInterception(true);
         page.on('request', (request) => {
           if (new URL(request.url()).pathname === `/${file}`) request.abort(); else request.continue();
         });
-        await page.goto(session.url);
+        await page.goto(shared.session.url);
         await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: WAIT_MS });
         const failure = await page.evaluate(() => ({
           text: document.getElementById('failure-text').textContent,
@@ -386,7 +380,7 @@ export function visitorSuite(engine, part) {
 
     devices('chromium: an input method\'s commit through the browser selects the preface; the page is installable',
       { skip: engine !== 'chromium' && 'the DevTools protocol is chromium\'s' }, async () => {
-        const page = await openPage(session, 'narrow');
+        const page = await openPage(shared.session, 'narrow');
         await settled(page, menuShown, 'the main menu');
         const devtools = await page.createCDPSession();
         await page.focus('.xterm-helper-textarea');
@@ -402,7 +396,7 @@ export function visitorSuite(engine, part) {
 
     devices('after one visit the page works with the server stopped', async () => {
       const own = await serve(SITE_DIR);
-      const context = await session.browser.createBrowserContext();
+      const context = await shared.session.browser.createBrowserContext();
       const page = await context.newPage();
       await page.goto(own.url);
       await page.waitForFunction(async () => {
