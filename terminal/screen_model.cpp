@@ -64,15 +64,10 @@ int Parameter(std::string_view params, int index) {
   return value;
 }
 
-
-// Parameters are read only when they are plain numbers: "?7", "1:3" or "<5" mean
-// something else, which the old console did not know.
-bool Plain(std::string_view params) {
-  return std::all_of(params.begin(), params.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
-}
-
-// A sequence's parameters read in one pass, where they are plain numbers and few
-// (as the screens send them); any other list is read by Parameter as it comes.
+// A sequence's parameters in one pass: whether they are plain numbers (only those
+// are read: "?7", "1:3" or "<5" mean something else, which the old console did not
+// know), and their values where they are also few (as the screens send them); a
+// longer plain list is read by Parameter as it comes.
 class PlainParams {
  public:
   explicit PlainParams(std::string_view params) {
@@ -86,20 +81,24 @@ class PlainParams {
       }
     }
     long long value = 0;  // held just above the largest int once it is past it
+    bool fits = true;
     for (const char c : params) {
       if (c == ';') {
-        if (count_ + 1 == kMost) return;
-        values_[count_++] = Fit(value);
+        fits = fits && count_ + 1 < kMost;  // past the room: still looked through for plainness
+        if (fits) values_[count_++] = Fit(value);
         value = 0;
       } else if (c >= '0' && c <= '9') {
         if (value <= kLargest) value = value * 10 + (c - '0');
       } else {
+        plain_ = false;
         return;
       }
     }
+    if (!fits) return;
     values_[count_++] = Fit(value);
     read_ = true;
   }
+  bool plain() const { return plain_; }
   bool read() const { return read_; }
   int count() const { return count_; }
   int operator[](int index) const { return index < count_ ? values_[index] : 0; }
@@ -112,6 +111,7 @@ class PlainParams {
 
   int values_[kMost];
   int count_ = 0;
+  bool plain_ = true;
   bool read_ = false;
 };
 
@@ -161,10 +161,10 @@ TokenMeaning ScreenModel::Sequence(const StreamToken& token) {
     case 'G': col_ = std::min(at_least_one(0), kCols); break;
     case 'd': row_ = std::min(at_least_one(0), kRows); break;
     case 'J':
-      if (plain.read() || Plain(params)) return EraseDisplay(number(0));
+      if (plain.plain()) return EraseDisplay(number(0));
       break;
     case 'K':
-      if (!plain.read() && !Plain(params)) break;
+      if (!plain.plain()) break;
       if (number(0) == 0) Erase(row_, col_, kCols);
       if (number(0) == 1) Erase(row_, 1, col_);
       if (number(0) == 2) Erase(row_, 1, kCols);
@@ -175,7 +175,7 @@ TokenMeaning ScreenModel::Sequence(const StreamToken& token) {
         for (int i = 0; i < plain.count(); ++i) ApplyCode(attributes_, plain[i]);
         return TokenMeaning::kSelection;
       }
-      if (!Plain(params)) break;
+      if (!plain.plain()) break;
       Select(params);
       return TokenMeaning::kSelection;
     case 'h':

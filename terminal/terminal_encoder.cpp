@@ -54,10 +54,6 @@ void MoveTo(ByteBuffer& out, int row, int col) {  // CUP
   out += 'H';
 }
 
-}  // namespace
-
-namespace {
-
 // The glyph for a code on a UTF-8 terminal, as GlyphFor makes it for the others:
 // the frame pieces as their full-width lines, "?" and "〓" for no character.
 // The table first: the frame pieces are in no code page, so not in it.
@@ -65,9 +61,7 @@ namespace {
   const Utf8Glyph glyph = Cp932Utf8(code);
   if (glyph.found()) [[likely]]
     return glyph;
-  for (const FramePiece& piece : kFramePieces) {
-    if (code == piece.code) return Cp932Utf8(piece.on_utf8);
-  }
+  if (const std::uint16_t drawn = CodeToDraw(code); drawn != code) return Cp932Utf8(drawn);
   return code > 0xFF ? Cp932Utf8(kGeta) : Cp932Utf8(static_cast<std::uint8_t>(kNoCharacter[0]));
 }
 

@@ -33,7 +33,7 @@ TEST(ScreenModelSelects, AttributesFromTheCodesEachSelectionFromTheNormalText) {
       {"5;44", {.background = Colour::kBlue, .blink = true}},
       {"44;32;0;36", {.foreground = Colour::kCyan}},  // a reset in the middle drops what came before
       {"2;38;99;48", {}},                            // what the old console did not know changes nothing
-      {"0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;1;33", {.foreground = Colour::kYellow, .bold = true}},  // many codes
+      {";;;;;;;;;;;;;;;;;1;34", {.foreground = Colour::kBlue, .bold = true}},  // more codes than are read at once
   };
   for (const SelectCase& c : cases) {
     ScreenModel model;
@@ -52,6 +52,8 @@ TEST(ScreenModelMeaning, SelectionsAndTheWholeClearAreToldApart) {
   const MeaningCase cases[] = {
       {"\x1b[33m", TokenMeaning::kSelection},   {"\x1b[m", TokenMeaning::kSelection},
       {"\x1b[?5m", TokenMeaning::kOther},       // no plain digits: passed as it came
+      {"\x1b[;;;;;;;;;;;;;;;;;?1m", TokenMeaning::kOther},  // nor past a long list's first codes
+      {"\x1b[;;;;;;;;;;;;;;;;;2J", TokenMeaning::kOther},   // a long list's first number is 0
       {"\x1b[2J", TokenMeaning::kWholeClear},   {"\x1b[02J", TokenMeaning::kWholeClear},
       {"\x1b[J", TokenMeaning::kOther},         {"\x1b[?2J", TokenMeaning::kOther},
       {"\x1b[5;5H", TokenMeaning::kOther},      {"\x1b" "7", TokenMeaning::kOther},
