@@ -73,7 +73,7 @@ void ConsoleCore::ReadWritten() {
 // While the size notice shows, the screens' stream is kept in the model only.
 void ConsoleCore::Take(const StreamToken& token) {
   const TokenMeaning meaning = model_.Apply(token);
-  if (!notice_shown_) side_->Take(token, meaning, model_);
+  if (!notice_shown()) side_->Take(token, meaning, model_);
 }
 
 // Today's terminals blank a whole double-width character when either half is
@@ -81,7 +81,7 @@ void ConsoleCore::Take(const StreamToken& token) {
 void ConsoleCore::DrawStandIns() {
   if (!model_.has_lone_halves()) return;
   model_.TakeLoneHalves(lone_);
-  if (!lone_.empty() && !notice_shown_) side_->StandIns(model_, lone_);
+  if (!lone_.empty() && !notice_shown()) side_->StandIns(model_, lone_);
 }
 
 std::uint8_t ConsoleCore::ReadKey() {
@@ -185,13 +185,13 @@ void ConsoleCore::Show() {
 // with it, and the platform keeps the way out for the screen as it now stands.
 void ConsoleCore::Flush() {
   ReadWritten();
-  if (!notice_shown_) side_->Show(model_);
+  if (!notice_shown()) side_->Show(model_);
   model_.BellSent();
   KeepWayOut();
 }
 
 void ConsoleCore::KeepWayOut() {
-  const WayOut plan = PlanWayOut(model_, closing_, notice_shown_);
+  const WayOut plan = PlanWayOut(model_, closing_, notice_rows_);
   if (way_out_kept_ == plan) return;
   side_->KeepWayOut(plan);
   way_out_kept_ = plan;
@@ -206,7 +206,7 @@ void ConsoleCore::ShowSizeNotice(TerminalSize now) {
   own_reader.Read(SizeNoticeStream(notice_text_, now), sink);
   own_reader.Finish(sink);
   side_->ShowOwn(own);
-  notice_shown_ = true;
+  notice_rows_ = std::max(1, own.LastDrawnRow());  // a row at least, whatever its texts
   Flush();
 }
 
@@ -247,7 +247,7 @@ void ConsoleCore::HandleEvents() {
     }
   }
   if (repaint) {
-    notice_shown_ = false;
+    notice_rows_ = 0;
     side_->Repaint(model_);
     Flush();
   }
@@ -268,7 +268,7 @@ void ConsoleCore::Stop(Events& events) {
 // The notice until an event may have made the terminal large enough. Keys typed
 // while it shows are dropped: the user cannot see what they would answer.
 Events ConsoleCore::WaitForRoom(TerminalSize now) {
-  if (!notice_shown_) KeepTypedAhead();
+  if (!notice_shown()) KeepTypedAhead();
   ShowSizeNotice(now);
   for (;;) {
     if (input_ended_) throw screen::InputClosed();  // nobody is there to make the window larger

@@ -68,6 +68,7 @@ class ConsoleCore : public screen::Console, private TokenSink {
   void Flush();
   void KeepWayOut();
   void ShowSizeNotice(TerminalSize now);
+  bool notice_shown() const { return notice_rows_ > 0; }
   void HandleEvents();
   void Stop(ConsolePlatform::Events& events);
   bool EscapeRestCame();
@@ -95,7 +96,9 @@ class ConsoleCore : public screen::Console, private TokenSink {
   bool size_checked_ = false;
   bool size_taken_ = false;  // by the encoder, before the first screen's clear
   bool input_ended_ = false;  // no key can come again
-  bool notice_shown_ = false;  // the size notice is on the screen: the screens' stream goes to the model only
+  // The rows the size notice takes while it is on the screen (the screens' stream
+  // then goes to the model only); 0 while it is not.
+  int notice_rows_ = 0;
   bool closing_ = false;       // the closing note ended the program
 };
 

@@ -14,7 +14,7 @@ namespace terminal {
 
 // The texts of the notice in this order: the first line, the label of the size
 // needed, the label of the size now, the word after the columns, the word after
-// the rows, what follows the size needed, the last line. Its rows: kSizeNoticeRows.
+// the rows, what follows the size needed, the last line.
 inline constexpr std::size_t kSizeNoticePieces = 7;
 using SizeNoticeText = std::span<const std::string_view, kSizeNoticePieces>;
 

@@ -12,8 +12,6 @@
 
 namespace terminal {
 
-inline constexpr int kSizeNoticeRows = 4;
-
 struct WayOut {
   enum class Cursor : unsigned char {
     kStays,     // after the closing note, or on a screen that is still the shell's
@@ -31,15 +29,16 @@ struct WayOut {
 };
 
 // After the closing note the cursor stays where the note left it; after any other
-// end it goes below everything drawn (below the size notice while that shows).
+// end it goes below everything drawn: below the size notice while that shows
+// (`notice_rows`, the rows it takes; 0 while it does not show).
 // Before the first clear the screen is still the shell's: only the modes come back.
-inline WayOut PlanWayOut(const ScreenModel& screen, bool closing_note_shown, bool size_notice_shown) {
+inline WayOut PlanWayOut(const ScreenModel& screen, bool closing_note_shown, int notice_rows) {
   WayOut plan;
   plan.autowrap_on = screen.autowrap_off();
   plan.cursor_shown = screen.cursor_hidden();
-  plan.drawn_on = size_notice_shown || screen.cleared();
+  plan.drawn_on = notice_rows > 0 || screen.cleared();
   if (closing_note_shown || !plan.drawn_on) return plan;
-  plan.row = size_notice_shown ? kSizeNoticeRows : screen.LastDrawnRow();
+  plan.row = notice_rows > 0 ? notice_rows : screen.LastDrawnRow();
   plan.cursor = plan.row == 0 ? WayOut::Cursor::kTop : WayOut::Cursor::kBelowRow;
   return plan;
 }

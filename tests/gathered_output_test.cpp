@@ -45,9 +45,12 @@ class EscapeSide : private TokenSink {
     std::copy(content::size_notice.begin(), content::size_notice.end(), text.begin());
     reader.Read(SizeNoticeStream(text, now), *this);
     side_.ShowOwn(own);
+    notice_rows_ = own.LastDrawnRow();
     own_ = nullptr;
   }
-  void KeepWayOut(bool closing_note, bool notice) { side_.KeepWayOut(PlanWayOut(model_, closing_note, notice)); }
+  void KeepWayOut(bool closing_note, bool notice) {
+    side_.KeepWayOut(PlanWayOut(model_, closing_note, notice ? notice_rows_ : 0));
+  }
   std::string written() const {
     std::string all;
     for (const std::string& w : writes) all += w;
@@ -66,6 +69,7 @@ class EscapeSide : private TokenSink {
   StreamReader reader_;
   ScreenModel model_;
   ScreenModel* own_ = nullptr;
+  int notice_rows_ = 0;  // the rows the notice last shown takes
   GatheredOutput side_;
 };
 

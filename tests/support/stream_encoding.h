@@ -31,7 +31,7 @@ class StreamEncoding : private terminal::TokenSink {
     reader_.Finish(*this);
   }
   std::string RestoreSequence() const {
-    return terminal::TerminalEncoder::RestoreModes(terminal::PlanWayOut(model_, false, false));
+    return terminal::TerminalEncoder::RestoreModes(terminal::PlanWayOut(model_, false, 0));
   }
   const terminal::ScreenModel& model() const { return model_; }
 

@@ -279,8 +279,9 @@ TEST_F(CellConsoleProgram, EndingWhileTheSizeNoticeShowsLeavesTheCursorUnderTheN
   console_->Finish(false);
   EXPECT_EQ(At(1, 1), (ShownCell{L'画', kGrey | kLead})) << "the notice";
   EXPECT_EQ(At(22, 5).ch, L' ') << "the screen behind it is not drawn";
-  EXPECT_EQ(Cursor(), (CellPos{kSizeNoticeRows + 1, 1}));
-  EXPECT_EQ(At(kSizeNoticeRows + 1, 1), (ShownCell{L' ', kUserColours})) << "the rest below in the console's colours";
+  constexpr int kNoticeRows = 4;  // its first line, the size needed, the size now, its last line
+  EXPECT_EQ(Cursor(), (CellPos{kNoticeRows + 1, 1}));
+  EXPECT_EQ(At(kNoticeRows + 1, 1), (ShownCell{L' ', kUserColours})) << "the rest below in the console's colours";
 }
 
 TEST_F(CellConsole, ABreakLeavesTheCursorBelowEverythingDrawn) {
