@@ -80,9 +80,12 @@ import { Terminal } from './xterm.js';
   // the program's key all the same (Space and Enter work the control).
   document.addEventListener('keydown', (event) => {
     if (event.target === terminal.textarea || event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
-    if (event.key.length !== 1 || event.key === ' ') return;
+    // Enter as the program's key too, as before it runs, but where it presses a control it is that control's.
+    const key = event.key === 'Enter' ? '\r' : event.key;
+    if (key.length !== 1 || key === ' ') return;
+    if (key === '\r' && event.target.closest?.('a[href], button, input, select, summary, textarea')) return;
     event.preventDefault();
-    feed(halfWidthKeys(event.key));
+    feed(halfWidthKeys(key));
     terminal.focus();
   });
   for (const area of [screenBox, readingBox]) {

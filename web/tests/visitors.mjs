@@ -309,6 +309,27 @@ export function visitorSuite(engine, part) {
       await page.close();
     });
 
+    devices('keys typed with the focus off the terminal reach the program, Enter too; Enter on a key presses that key', async () => {
+      const page = await openPage(shared.session, 'narrow');
+      await page.setViewport({ width: 1366, height: 768 });
+      await settled(page, menuShown, 'the main menu');
+      await toFirstItem(page);
+      await typeKeys(page, '1');
+      await settled(page, anyRow(nextQuestion), 'item 1 answered');
+      await page.evaluate(() => document.activeElement.blur());
+      await page.keyboard.press('Enter');
+      await settled(page, (s) => anyRow(answerPrompt)(s) && !anyRow(nextQuestion)(s), 'item 2, by an Enter on the page');
+      await typeKeys(page, '1');
+      await settled(page, anyRow(nextQuestion), 'item 2 answered');
+      const before = await snapshot(page);
+      await page.focus('#keys button');
+      await page.keyboard.press('Enter');
+      await settled(page, (s) => anyRow(answerPrompt)(s) && !anyRow(nextQuestion)(s), 'item 3, by an Enter on its key');
+      await sleep(300);
+      assert.equal((await snapshot(page)).watch.bells, before.watch.bells, 'one Enter, not two');
+      await page.close();
+    });
+
     assistive('the first line, the loading line, the link-preview tags and the labels, in Japanese', async () => {
       const page = await shared.session.browser.newPage();
       // The loading line as the page is first shown, before its scripts run.
