@@ -312,7 +312,7 @@ TEST(PaintClears, AClearPaintsEveryCellBlackThenGivesTheSelectionBack) {
 // The table a UTF-8 terminal's glyphs come from is glibc's own conversion and
 // width, for every code: the bytes iconv gives for it alone, and wide exactly where
 // wcwidth says two columns. (Windows' conversion is held to glibc's in
-// windows/codepage_converter_test.cpp.)
+// terminal/win32/codepage_converter_test.cpp.)
 TEST(Cp932Utf8Table, IsIconvAndWcwidthForEveryCode) {
   CharsetConverter iconv("UTF-8", "CP932");
   ASSERT_TRUE(iconv.valid());
