@@ -15,7 +15,8 @@
 #include "terminal/char_width.h"
 #include "terminal/charset_converter.h"
 #include "terminal/pace_step.h"
-#include "terminal/posix/terminal_console.h"
+#include "terminal/console_core.h"
+#include "terminal/posix/posix_platform.h"
 #include "terminal/posix/terminal_modes.h"
 
 namespace {
@@ -74,10 +75,12 @@ int main() {
   if (!conversions.Open(encoding)) return 1;
 
   terminal::TerminalModes modes(STDIN_FILENO, STDOUT_FILENO);
-  terminal::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, encoding, terminal::kPaceStep, &modes);
+  const bool bce = terminal::ErasesInBackgroundColour(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+  terminal::ConsoleCore console(std::make_unique<terminal::PosixPlatform>(STDIN_FILENO, STDOUT_FILENO, &modes),
+                                encoding, terminal::kPaceStep,
+                                bce ? terminal::EscapeSide::Clears::kInBackground
+                                    : terminal::EscapeSide::Clears::kInDefaultColours);
   console.SetSizeNoticeText(content::size_notice);
-  console.PaintClears(
-      !terminal::ErasesInBackgroundColour(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY")));
   screen::Session session{console};
   return app::RunProgram(session, [&console](bool closing_note_shown) { console.Finish(closing_note_shown); });
 }

@@ -25,8 +25,8 @@ int main() {
   if (IsMissing(out)) return 1;
 
   terminal::ConsoleModes modes(in, out);
-  terminal::WindowsConsole console(in, out, terminal::kPaceStep, &modes);
-  console.SetSizeNoticeText(content::size_notice);
-  screen::Session session{console};
-  return app::RunProgram(session, [&console](bool closing_note_shown) { console.Finish(closing_note_shown); });
+  const std::unique_ptr<terminal::ConsoleCore> console = terminal::OpenWindowsConsole(in, out, terminal::kPaceStep, &modes);
+  console->SetSizeNoticeText(content::size_notice);
+  screen::Session session{*console};
+  return app::RunProgram(session, [&console](bool closing_note_shown) { console->Finish(closing_note_shown); });
 }

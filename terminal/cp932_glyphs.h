@@ -3,9 +3,8 @@
 // instead of an iconv call per glyph, the same bytes on every build.
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
+#include <string>
 
 namespace terminal {
 
@@ -18,14 +17,8 @@ struct Utf8Glyph {
   unsigned length() const { return packed >> 24 & 0xF; }
   // Two columns on every terminal (East Asian Wide or Fullwidth).
   bool wide() const { return (packed >> 28 & 1) != 0; }
-  // The bytes at `at`, for a caller that has made room for four; just behind them.
-  char* CopyTo(char* at) const {
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(at, &packed, 4);  // one store: the length's byte is written over next
-    } else {
-      for (unsigned i = 0; i < 3; ++i) at[i] = static_cast<char>(packed >> (8 * i) & 0xFF);
-    }
-    return at + length();
+  void AppendTo(std::string& out) const {
+    for (unsigned i = 0; i < length(); ++i) out += static_cast<char>(packed >> (8 * i) & 0xFF);
   }
 };
 

@@ -99,8 +99,10 @@ class ScriptedPlatform : public ConsolePlatform {
 };
 
 struct Core {
-  explicit Core(World& world, std::chrono::nanoseconds pace = 0ns)
-      : leave(world.exit_bytes), console(std::make_unique<ScriptedPlatform>(world), TerminalEncoding::kUtf8, pace) {
+  explicit Core(World& world, std::chrono::nanoseconds pace = 0ns,
+                EscapeSide::Clears clears = EscapeSide::Clears::kInBackground)
+      : leave(world.exit_bytes),
+        console(std::make_unique<ScriptedPlatform>(world), TerminalEncoding::kUtf8, pace, clears) {
     console.SetSizeNoticeText(content::size_notice);
   }
   const std::string& leave;
@@ -165,8 +167,7 @@ TEST(ConsoleCoreEvents, PaintedClearsCoverTheTerminalsSize) {
   World world;
   world.size = TerminalSize{30, 100};
   world.reads = {{"x", Resized(), TerminalSize{40, 120}}, {"4"}};
-  Core core(world);
-  core.console.PaintClears(true);
+  Core core(world, 0ns, EscapeSide::Clears::kInDefaultColours);
   core.console.Write(kMenu);
   EXPECT_EQ(core.console.ReadKey(), 'x');
   ASSERT_FALSE(world.log.empty());
@@ -177,13 +178,15 @@ TEST(ConsoleCoreEvents, PaintedClearsCoverTheTerminalsSize) {
   EXPECT_NE(world.written.find("\x1b[40;1H" + std::string(120, ' ')), std::string::npos) << "after the resize";
 }
 
-// The size is asked before the first screen and at each look that can have changed
-// it, not for every write a screen makes.
-TEST(ConsoleCoreEvents, TheSizeIsAskedOnceBeforeTheFirstScreenNotForEveryWrite) {
+// The size is asked at the first look and whenever it can have changed, not for
+// every write a screen makes.
+TEST(ConsoleCoreEvents, TheSizeIsAskedAtTheFirstLookNotForEveryWrite) {
   World world;
   world.reads = {{"4"}};
   Core core(world);
   for (int i = 0; i < 10; ++i) core.console.Write(kMenu);
+  EXPECT_EQ(world.size_asked, 0);
+  EXPECT_EQ(core.console.ReadKey(), '4');
   EXPECT_EQ(world.size_asked, 1);
 }
 
