@@ -4,7 +4,7 @@
 #include "app/screen_map.h"
 #include "content/content_tables.h"
 #include "terminal/pace_step.h"
-#include "terminal/win32/console_modes.h"
+#include "terminal/win32/windows_modes.h"
 #include "terminal/win32/windows_console.h"
 
 namespace {
@@ -24,7 +24,7 @@ int main() {
   // With no output at all there is nothing to show: end before touching the console.
   if (IsMissing(out)) return 1;
 
-  terminal::ConsoleModes modes(in, out);
+  terminal::WindowsModes modes(in, out);
   const std::unique_ptr<terminal::ConsoleCore> console = terminal::OpenWindowsConsole(in, out, terminal::kPaceStep, &modes);
   console->SetSizeNoticeText(content::size_notice);
   screen::Session session{*console};

@@ -9,19 +9,19 @@ namespace {
 // How far paced text may fall behind and still catch up: more than a browser's
 // frame (17 ms) or a scheduler's hiccup, less than a pause a person would see.
 constexpr std::chrono::milliseconds kCatchUpLimit{50};
-using Events = ConsolePlatform::Events;
-using InputWait = ConsolePlatform::InputWait;
+using Events = Platform::Events;
+using InputWait = Platform::InputWait;
 
 }  // namespace
 
-ConsoleCore::ConsoleCore(std::unique_ptr<ConsolePlatform> platform, TerminalEncoding encoding,
+ConsoleCore::ConsoleCore(std::unique_ptr<Platform> platform, TerminalEncoding encoding,
                          std::chrono::nanoseconds pace_step, EscapeSide::Clears clears)
     : platform_(std::move(platform)),
       pace_step_(pace_step),
       side_(std::make_unique<EscapeSide>(*platform_, encoding, clears)),
       decoder_(encoding) {}
 
-ConsoleCore::ConsoleCore(std::unique_ptr<ConsolePlatform> platform, std::unique_ptr<OutputSide> side,
+ConsoleCore::ConsoleCore(std::unique_ptr<Platform> platform, std::unique_ptr<OutputSide> side,
                          TerminalEncoding encoding, std::chrono::nanoseconds pace_step)
     : platform_(std::move(platform)), pace_step_(pace_step), side_(std::move(side)), decoder_(encoding) {}
 

@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "screen/console.h"
-#include "terminal/console_platform.h"
+#include "terminal/platform.h"
 #include "terminal/escape_side.h"
 #include "terminal/key_decoder.h"
 #include "terminal/output_side.h"
@@ -33,10 +33,10 @@ namespace terminal {
 class ConsoleCore : public screen::Console {
  public:
   // The screen shown as escape sequences in `encoding`, on the platform.
-  ConsoleCore(std::unique_ptr<ConsolePlatform> platform, TerminalEncoding encoding,
+  ConsoleCore(std::unique_ptr<Platform> platform, TerminalEncoding encoding,
               std::chrono::nanoseconds pace_step, EscapeSide::Clears clears = EscapeSide::Clears::kInBackground);
   // The screen shown by `side`; keys come in `encoding`.
-  ConsoleCore(std::unique_ptr<ConsolePlatform> platform, std::unique_ptr<OutputSide> side,
+  ConsoleCore(std::unique_ptr<Platform> platform, std::unique_ptr<OutputSide> side,
               TerminalEncoding encoding, std::chrono::nanoseconds pace_step);
 
   void Write(std::string_view bytes) override;
@@ -44,7 +44,7 @@ class ConsoleCore : public screen::Console {
   std::uint8_t ReadKey() override;
   void Pause() override;
 
-  // The way out of the program's own flow: what is still gathered is sent and the
+  // The way out of the program's own flow: the screen as it stands is shown and the
   // terminal given back. After the closing note the screen stays as the screens
   // left it; after any other end the cursor goes below everything drawn.
   void Finish(bool closing_note_shown);
@@ -56,22 +56,22 @@ class ConsoleCore : public screen::Console {
 
  private:
   void ReadWritten();
-  // Events acted on, then what is gathered is sent.
+  // Events acted on, then the screen shown as it now stands.
   void Show();
   void Flush();
   void KeepWayOut();
   void ShowSizeNotice(TerminalSize now);
   bool notice_shown() const { return notice_rows_ > 0; }
   void HandleEvents();
-  void Stop(ConsolePlatform::Events& events);
+  void Stop(Platform::Events& events);
   bool EscapeRestCame();
-  ConsolePlatform::Events WaitForRoom(TerminalSize now);
+  Platform::Events WaitForRoom(TerminalSize now);
   void KeepTypedAhead();
   void SleepTakingInput();  // one paced step's sleep, the input that comes taken
   void DropQueuedKeys();
   void FillKeys();
 
-  std::unique_ptr<ConsolePlatform> platform_;
+  std::unique_ptr<Platform> platform_;
   std::chrono::nanoseconds pace_step_;
   std::unique_ptr<OutputSide> side_;
   std::string written_;  // the screens' bytes not read yet

@@ -18,7 +18,9 @@ struct Utf8Glyph {
   // Two columns on every terminal (East Asian Wide or Fullwidth).
   bool wide() const { return (packed >> 28 & 1) != 0; }
   void AppendTo(std::string& out) const {
-    for (unsigned i = 0; i < length(); ++i) out += static_cast<char>(packed >> (8 * i) & 0xFF);
+    const char bytes[3] = {static_cast<char>(packed & 0xFF), static_cast<char>(packed >> 8 & 0xFF),
+                           static_cast<char>(packed >> 16 & 0xFF)};
+    out.append(bytes, length());
   }
 };
 

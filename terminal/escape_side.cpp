@@ -1,6 +1,9 @@
 #include "terminal/escape_side.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <span>
 
 namespace terminal {
 namespace {
@@ -14,24 +17,25 @@ constexpr std::string_view kNormalText = "0;37;40";
 constexpr std::string_view kClear = "\x1b[2J";  // ED 2: erase display
 constexpr std::string_view kHome = "\x1b[H";
 
+void AppendNumber(std::string& out, int value) {
+  char digits[12];  // any int
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
 void AppendMove(std::string& out, int row, int col) {  // CUP
   out += "\x1b[";
-  out += std::to_string(row);
+  AppendNumber(out, row);
   out += ';';
-  out += std::to_string(col);
+  AppendNumber(out, col);
   out += 'H';
 }
 
-// The column of the other half of the double-width character this cell is half of; 0 for none.
-int OtherHalf(const ScreenModel::Cell& cell, int col) {
-  if (cell.part == Part::kLeft) return col + 1;
-  if (cell.part == Part::kRight) return col - 1;
-  return 0;
-}
+bool IsLeft(const ScreenModel::Cell& cell) { return cell.part == Part::kLeft; }
+bool IsRight(const ScreenModel::Cell& cell) { return cell.part == Part::kRight; }
 
 }  // namespace
 
-EscapeSide::EscapeSide(ConsolePlatform& platform, TerminalEncoding encoding, Clears clears)
+EscapeSide::EscapeSide(Platform& platform, TerminalEncoding encoding, Clears clears)
     : platform_(platform), glyphs_(encoding), clears_(clears) {}
 
 void EscapeSide::Show(const ScreenModel& screen) {
@@ -39,21 +43,26 @@ void EscapeSide::Show(const ScreenModel& screen) {
   // The bells rung before the clear sound with the screen they rang on, the others
   // with the new one.
   out_.append(static_cast<std::size_t>(screen.bells_before_clear()), '\a');
+  // Whatever the terminal shows after a forget is not known: it is cleared, and the
+  // modes are as the way out left them.
   const bool whole = forgotten_;
   if (whole) {
-    // Whatever the terminal shows now is not known: the modes as the way out left
-    // them, the cells blank once cleared.
-    shown_.fill(Cell{});
     autowrap_off_ = cursor_hidden_ = false;
-    cursor_.reset();
     selection_.reset();
     forgotten_ = false;
   }
-  // Before the first clear the terminal still shows what others drew.
-  if (screen.cleared() && (whole || screen.cleared_since_shown())) Clear(out_);
+  // A cleared terminal is drawn on afresh; on one that shows the screen as it was,
+  // only what changed is drawn.
+  const bool cleared = whole || screen.cleared_since_shown();
+  if (cleared) Clear(out_);
   ShowModes(screen, out_);
   for (int row = 1; row <= kRows; ++row) {
-    if (whole || screen.RowChanged(row)) ShowRow(screen, row, out_);
+    if (!whole && !screen.RowChanged(row)) continue;
+    if (cleared) {
+      DrawRow(screen, row, out_);
+    } else {
+      ShowRow(screen, row, out_);
+    }
   }
   // Before the first clear the cursor stays where the shell left it, until the
   // screens have drawn something.
@@ -68,7 +77,7 @@ void EscapeSide::Clear(std::string& out) {
   out += kClear;
   out += kHome;
   cursor_ = CellPos{1, 1};
-  shown_.fill(Cell{});
+  std::memset(static_cast<void*>(shown_.data()), 0, sizeof shown_);  // an empty cell is all zeros
   if (clears_ == Clears::kInDefaultColours) PaintBlack(out);
 }
 
@@ -93,35 +102,47 @@ void EscapeSide::ShowModes(const ScreenModel& screen, std::string& out) {
   cursor_hidden_ = screen.cursor_hidden();
 }
 
+// Every written cell of the row, on a cleared terminal.
+void EscapeSide::DrawRow(const ScreenModel& screen, int row, std::string& out) {
+  const std::span<const Cell, kCols> now = screen.Row(row);
+  for (std::size_t i = 0; i < kCols; ++i) {
+    if (now[i].part == Part::kEmpty || IsRight(now[i])) continue;  // a right half is drawn with its left
+    DrawCell(row, static_cast<int>(i) + 1, now[i], out);
+  }
+  std::copy(now.begin(), now.end(), shown_.begin() + (row - 1) * kCols);
+}
+
 // The cells of the row that differ from what was shown, and the whole of every
 // double-width character among them, on the screen or on the terminal: a terminal
-// blanks both halves of one written over.
+// blanks both halves of one written over. A mark spreads to the other half, which
+// may be half of another character in turn: to the right, then to the left.
 void EscapeSide::ShowRow(const ScreenModel& screen, int row, std::string& out) {
-  std::array<bool, kCols + 2> draw{};  // by column
-  for (int col = 1; col <= kCols; ++col) draw[col] = screen.At(row, col) != ShownAt(row, col);
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (int col = 1; col <= kCols; ++col) {
-      if (!draw[col]) continue;
-      for (const int other : {OtherHalf(screen.At(row, col), col), OtherHalf(ShownAt(row, col), col)}) {
-        if (other != 0 && !draw[other]) grew = draw[other] = true;
-      }
-    }
+  const std::span<const Cell, kCols> now = screen.Row(row);
+  const std::span<Cell, kCols> was(&shown_[static_cast<std::size_t>((row - 1) * kCols)], kCols);
+  std::array<bool, kCols> draw{};  // by column, from 0
+  for (std::size_t i = 0; i < kCols; ++i) draw[i] = now[i] != was[i];
+  for (std::size_t i = 0; i + 1 < kCols; ++i) {
+    if (draw[i] && (IsLeft(now[i]) || IsLeft(was[i]))) draw[i + 1] = true;
   }
-  for (int col = 1; col <= kCols; ++col) {
-    const Cell& cell = screen.At(row, col);
-    if (!draw[col] || cell.part == Part::kRight) continue;  // a right half is drawn with its left
-    MoveTo({row, col}, out);
-    ShowCell(cell, out);
-    const int next = col + (cell.part == Part::kLeft ? 2 : 1);
-    // At the last column the cursor may wait to wrap, or not: it is moved next time.
-    if (next <= kCols) {
-      cursor_ = CellPos{row, next};
-    } else {
-      cursor_.reset();
-    }
+  for (std::size_t i = kCols - 1; i > 0; --i) {
+    if (draw[i] && (IsRight(now[i]) || IsRight(was[i]))) draw[i - 1] = true;
   }
-  std::copy_n(&screen.At(row, 1), kCols, &ShownAt(row, 1));
+  for (std::size_t i = 0; i < kCols; ++i) {
+    if (draw[i] && !IsRight(now[i])) DrawCell(row, static_cast<int>(i) + 1, now[i], out);  // a right half with its left
+  }
+  std::copy(now.begin(), now.end(), was.begin());
+}
+
+void EscapeSide::DrawCell(int row, int col, const Cell& cell, std::string& out) {
+  MoveTo({row, col}, out);
+  ShowCell(cell, out);
+  const int next = col + (IsLeft(cell) ? 2 : 1);
+  // At the last column the cursor may wait to wrap, or not: it is moved next time.
+  if (next <= kCols) {
+    cursor_ = CellPos{row, next};
+  } else {
+    cursor_.reset();
+  }
 }
 
 void EscapeSide::ShowCell(const Cell& cell, std::string& out) {

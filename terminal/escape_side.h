@@ -20,7 +20,7 @@
 #include <optional>
 #include <string>
 
-#include "terminal/console_platform.h"
+#include "terminal/platform.h"
 #include "terminal/output_side.h"
 #include "terminal/terminal_glyphs.h"
 
@@ -31,7 +31,7 @@ class EscapeSide : public OutputSide {
   // How the terminal's clears leave the screen.
   enum class Clears : bool { kInBackground, kInDefaultColours };
 
-  EscapeSide(ConsolePlatform& platform, TerminalEncoding encoding, Clears clears = Clears::kInBackground);
+  EscapeSide(Platform& platform, TerminalEncoding encoding, Clears clears = Clears::kInBackground);
 
   void Show(const ScreenModel& screen) override;
   void Forget() override { forgotten_ = true; }
@@ -46,13 +46,14 @@ class EscapeSide : public OutputSide {
   void Clear(std::string& out);
   void PaintBlack(std::string& out);
   void ShowModes(const ScreenModel& screen, std::string& out);
+  void DrawRow(const ScreenModel& screen, int row, std::string& out);
   void ShowRow(const ScreenModel& screen, int row, std::string& out);
+  void DrawCell(int row, int col, const Cell& cell, std::string& out);
   void ShowCell(const Cell& cell, std::string& out);
   void MoveTo(CellPos to, std::string& out);
   void Select(Attributes attributes, std::string& out);
-  Cell& ShownAt(int row, int col) { return shown_[static_cast<std::size_t>((row - 1) * ScreenModel::kCols + col - 1)]; }
 
-  ConsolePlatform& platform_;
+  Platform& platform_;
   TerminalGlyphs glyphs_;
   Clears clears_;
   std::array<Cell, ScreenModel::kRows * ScreenModel::kCols> shown_{};  // the cells as last shown

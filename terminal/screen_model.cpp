@@ -1,7 +1,8 @@
 #include "terminal/screen_model.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstring>
+#include <limits>
 
 #include "terminal/escape_shape.h"
 
@@ -14,16 +15,24 @@ constexpr std::uint8_t kBell = 7;
 // to read, is 0). False when the list is not plain numbers: "?7", "1:3" or "<5"
 // mean something else, which the old console did not know.
 bool ReadNumbers(std::string_view params, std::vector<int>& numbers) {
-  numbers.clear();
-  if (params.find_first_not_of("0123456789;") != std::string_view::npos) return false;
-  for (;;) {
-    const std::size_t end = std::min(params.find(';'), params.size());
-    int value = 0;
-    std::from_chars(params.data(), params.data() + end, value);
-    numbers.push_back(value);
-    if (end == params.size()) return true;
-    params.remove_prefix(end + 1);
+  constexpr int kLargest = std::numeric_limits<int>::max();
+  numbers.assign(1, 0);
+  bool too_large = false;
+  for (const char c : params) {
+    if (c == ';') {
+      if (too_large) numbers.back() = 0;
+      numbers.push_back(0);
+      too_large = false;
+    } else if (c >= '0' && c <= '9') {
+      const int digit = c - '0';
+      too_large = too_large || numbers.back() > (kLargest - digit) / 10;
+      if (!too_large) numbers.back() = numbers.back() * 10 + digit;
+    } else {
+      return false;
+    }
   }
+  if (too_large) numbers.back() = 0;
+  return true;
 }
 
 // One code of a selection, as the old console applies it; codes it had no use for
@@ -93,10 +102,10 @@ void ScreenModel::Select() {
 void ScreenModel::EraseDisplay(int which) {
   switch (which) {
     case 2:
-      cells_.fill(Cell{});
+      std::memset(static_cast<void*>(cells_.data()), 0, sizeof cells_);  // an empty cell is all zeros
       cleared_ = cleared_since_shown_ = true;
       bells_before_clear_ = bells_;
-      changed_rows_.set();
+      changed_rows_.reset();
       row_ = col_ = 1;
       break;
     case 0:
@@ -139,14 +148,14 @@ void ScreenModel::Put(std::uint16_t code) {
     CellAt(row_, col_) = Cell{code, Part::kLeft, attributes_};
     CellAt(row_, col_ + 1) = Cell{code, Part::kRight, attributes_};
   }
-  changed_rows_.set(static_cast<std::size_t>(row_));
+  changed_rows_[static_cast<std::size_t>(row_)] = true;
   col_ = std::min(col_ + width, kCols);
 }
 
 void ScreenModel::Erase(int row, int from, int to) {
   for (int c = from; c <= to; ++c) Uncover(row, c);
   for (int c = from; c <= to; ++c) CellAt(row, c) = Cell{};
-  changed_rows_.set(static_cast<std::size_t>(row));
+  changed_rows_[static_cast<std::size_t>(row)] = true;
 }
 
 void ScreenModel::LineFeed() {

@@ -36,14 +36,15 @@ struct CellPos {
 // (30-37, 40-47); kNormal is its normal text, light grey on black.
 enum class Colour : std::uint8_t { kNormal, kBlack, kRed, kGreen, kYellow, kBlue, kMagenta, kCyan, kWhite };
 
-// A selection as the old console shows it. All zero is the normal text.
+// A selection as the old console shows it. All zero is the normal text. Its flags
+// take a bit each: a screen holds 2,000 cells, and a side keeps a copy of them.
 struct Attributes {
   Colour foreground = Colour::kNormal;
   Colour background = Colour::kNormal;
-  bool bold = false;       // intensity (1)
-  bool underline = false;  // 4
-  bool blink = false;      // 5
-  bool reverse = false;    // 7
+  bool bold : 1 = false;       // intensity (1)
+  bool underline : 1 = false;  // 4
+  bool blink : 1 = false;      // 5
+  bool reverse : 1 = false;    // 7
   bool operator==(const Attributes&) const = default;
 };
 
@@ -74,6 +75,8 @@ class ScreenModel : public StreamSink {
   void Sequence(std::string_view sequence) override;
 
   const Cell& At(int row, int col) const { return cells_[Index(row, col)]; }
+  // The cells of one row, column 1 first.
+  std::span<const Cell, kCols> Row(int row) const { return std::span<const Cell, kCols>(&cells_[Index(row, 1)], kCols); }
   CellPos cursor() const { return {row_, col_}; }
   // The attributes in force.
   Attributes attributes() const { return attributes_; }
@@ -85,7 +88,8 @@ class ScreenModel : public StreamSink {
   int LastDrawnRow() const;
 
   // Since the last Shown: the bells rung, how many of them came before the last
-  // whole clear, whether there was one, and which rows changed.
+  // whole clear, whether there was one, and which rows changed (since that clear,
+  // when there was one: every other row is empty).
   int bells() const { return bells_; }
   int bells_before_clear() const { return bells_before_clear_; }
   bool cleared_since_shown() const { return cleared_since_shown_; }

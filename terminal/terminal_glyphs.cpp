@@ -56,10 +56,7 @@ void TerminalGlyphs::Append(std::uint16_t code, std::string& out) {
     return;
   }
   if (encoding_ == TerminalEncoding::kUtf8) {
-    const Glyph glyph = Utf8GlyphFor(code);
-    if (glyph.ambiguous) out += kSlotOpen;
-    out += glyph.bytes;
-    if (glyph.ambiguous) out += kSlotClose;
+    AppendUtf8(code, out);
     return;
   }
   auto found = legacy_.find(code);
@@ -69,14 +66,14 @@ void TerminalGlyphs::Append(std::uint16_t code, std::string& out) {
   if (found->second.ambiguous) out += kSlotClose;
 }
 
-// The table first: the frame pieces are in no code page, so not in it.
-TerminalGlyphs::Glyph TerminalGlyphs::Utf8GlyphFor(std::uint16_t code) const {
+// From the table: the frame pieces, in no code page, as the lines drawn for them.
+void TerminalGlyphs::AppendUtf8(std::uint16_t code, std::string& out) {
   Utf8Glyph glyph = Cp932Utf8(CodeToDraw(code));
   if (!glyph.found()) glyph = code > 0xFF ? Cp932Utf8(kGeta) : Cp932Utf8(kNoCharacter);
-  Glyph drawn;
-  glyph.AppendTo(drawn.bytes);
-  drawn.ambiguous = code > 0xFF && !glyph.wide();
-  return drawn;
+  const bool ambiguous = code > 0xFF && !glyph.wide();
+  if (ambiguous) out += kSlotOpen;
+  glyph.AppendTo(out);
+  if (ambiguous) out += kSlotClose;
 }
 
 TerminalGlyphs::Glyph TerminalGlyphs::LegacyGlyphFor(std::uint16_t code) {

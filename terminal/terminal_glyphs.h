@@ -41,7 +41,7 @@ class TerminalGlyphs {
     std::string bytes;       // in the terminal's encoding
     bool ambiguous = false;  // may be drawn one column wide: needs the two-column slot
   };
-  Glyph Utf8GlyphFor(std::uint16_t code) const;
+  static void AppendUtf8(std::uint16_t code, std::string& out);
   Glyph LegacyGlyphFor(std::uint16_t code);
   bool ToTerminal(std::string_view cp932, std::string& out);
   bool IsWideOnEveryTerminal(std::string_view sent);

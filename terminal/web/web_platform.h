@@ -17,12 +17,12 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/console_platform.h"
+#include "terminal/platform.h"
 #include "terminal/screen_model.h"
 
 namespace terminal {
 
-class WebPlatform : public ConsolePlatform {
+class WebPlatform : public Platform {
  public:
   void WriteAll(std::string_view bytes) override;
   bool ReadInput(std::string& bytes) override;

@@ -44,7 +44,7 @@ std::uint16_t ConsoleAttributes(Attributes a) {
   return attributes;
 }
 
-CellsSide::CellsSide(void* out, ConsoleModes* modes) : out_(out), modes_(modes) {
+CellsSide::CellsSide(void* out, WindowsModes* modes) : out_(out), modes_(modes) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   have_looks_ = GetConsoleScreenBufferInfo(out_, &info) != 0;
   own_attributes_ = have_looks_ ? info.wAttributes : kLightGreyOnBlack;
@@ -67,7 +67,7 @@ void CellsSide::Show(const ScreenModel& screen) {
   Ring(screen.bells_before_clear());
   // Before the first clear the console still shows what others drew.
   if (screen.cleared()) {
-    DrawCells(screen, whole_, left, top);
+    DrawCells(screen, whole_ || screen.cleared_since_shown(), left, top);
     ShowCursor(screen, left, top);
     HandWayOut();
     whole_ = false;

@@ -2,7 +2,7 @@
 // console, which would show them raw): the screen model drawn through the console's
 // cell API, the 80 by 25 cells as characters with attributes at the top left of the
 // console window, the cursor put where the model has it, the bell sounded through
-// the console. The way out is rendered as console calls, kept by ConsoleModes.
+// the console. The way out is rendered as console calls, kept by WindowsModes.
 //
 // - Characters: CP932 to UTF-16 as the console shows them (the frame pieces as
 //   full-width － ｜); a double-width character fills two cells, the first marked
@@ -22,7 +22,7 @@
 
 #include "terminal/output_side.h"
 #include "terminal/screen_model.h"
-#include "terminal/win32/console_modes.h"
+#include "terminal/win32/windows_modes.h"
 
 namespace terminal {
 
@@ -34,7 +34,7 @@ class CellsSide : public OutputSide {
   // out is the console screen buffer's HANDLE. Its colours and cursor shape as
   // they are now are the ones given back on the way out. `modes`, the owner of the
   // console's modes, keeps the way out for every end (none: nobody keeps it).
-  CellsSide(void* out, ConsoleModes* modes);
+  CellsSide(void* out, WindowsModes* modes);
 
   void Show(const ScreenModel& screen) override;
   void Forget() override { whole_ = true; }
@@ -58,7 +58,7 @@ class CellsSide : public OutputSide {
   void HandWayOut();
 
   void* out_;
-  ConsoleModes* modes_;
+  WindowsModes* modes_;
   Cells shown_{};
   bool drawn_ = false;  // shown_ is on the console, at shown_left_/shown_top_
   int shown_left_ = 0;

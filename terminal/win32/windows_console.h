@@ -1,5 +1,5 @@
 // The console on Windows: the shared core on Windows handles, in UTF-8 (see
-// console_modes.h). Its output side is chosen here, once: escape sequences, or for
+// windows_modes.h). Its output side is chosen here, once: escape sequences, or for
 // a console that would show them raw, its cells.
 #pragma once
 
@@ -9,14 +9,14 @@
 #include "terminal/console_core.h"
 #include "terminal/escape_side.h"
 #include "terminal/win32/cells_side.h"
-#include "terminal/win32/console_modes.h"
+#include "terminal/win32/windows_modes.h"
 #include "terminal/win32/windows_platform.h"
 
 namespace terminal {
 
 // in/out are HANDLEs: a console, a pipe or a file.
 inline std::unique_ptr<ConsoleCore> OpenWindowsConsole(void* in, void* out, std::chrono::nanoseconds pace_step,
-                                                       ConsoleModes* modes) {
+                                                       WindowsModes* modes) {
   auto platform = std::make_unique<WindowsPlatform>(in, out, modes);
   std::unique_ptr<OutputSide> side;
   if (modes == nullptr || modes->escape_sequences()) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/console_platform.h"
+#include "terminal/platform.h"
 #include "terminal/escape_side.h"
 #include "terminal/screen_model.h"
 #include "terminal/stream_reader.h"
@@ -57,7 +57,7 @@ class ShownStream {
     return platform_.written;
   }
 
-  struct KeepingPlatform : terminal::ConsolePlatform {
+  struct KeepingPlatform : terminal::Platform {
     explicit KeepingPlatform(std::optional<terminal::TerminalSize> size_in) : size(size_in) {}
     void WriteAll(std::string_view bytes) override { written += bytes; }
     bool ReadInput(std::string&) override { return false; }

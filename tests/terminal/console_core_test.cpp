@@ -22,7 +22,7 @@ using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
 // Sleeps for real, one step overslept by `stall`, and keeps every deadline.
-class SleepingPlatform : public ConsolePlatform {
+class SleepingPlatform : public Platform {
  public:
   SleepingPlatform(std::vector<Clock::time_point>& deadlines, int stalled_step, milliseconds stall)
       : deadlines_(deadlines), stalled_step_(stalled_step), stall_(stall) {}
@@ -61,7 +61,7 @@ class RecordingSide : public OutputSide {
 };
 
 // No keys; the size it is told, reported as a resize when it changes.
-class SizedPlatform : public ConsolePlatform {
+class SizedPlatform : public Platform {
  public:
   explicit SizedPlatform(TerminalSize& size) : size_(size) {}
   void WriteAll(std::string_view) override {}
@@ -155,7 +155,7 @@ struct Piece {
   bool in_time;
 };
 
-class ScriptedInput : public ConsolePlatform {
+class ScriptedInput : public Platform {
  public:
   ScriptedInput(std::vector<Piece> pieces, std::vector<std::chrono::nanoseconds>& waits)
       : pieces_(std::move(pieces)), waits_(waits) {}
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Signals during the wait for a sequence's rest (a resize, say, or a storm of
 // them) are acted on, and the wait goes on only for what is left of it: however
 // many come, a lone Esc still counts as a key in time.
-class InterruptedWaits : public ConsolePlatform {
+class InterruptedWaits : public Platform {
  public:
   explicit InterruptedWaits(std::vector<std::chrono::nanoseconds>& waits) : waits_(waits) {}
 

@@ -18,7 +18,7 @@ namespace terminal {
 namespace {
 
 using namespace std::chrono_literals;
-using Events = ConsolePlatform::Events;
+using Events = Platform::Events;
 
 // One thing the terminal does when the core next reads or sleeps.
 struct Step {
@@ -42,7 +42,7 @@ struct World {
   int size_asked = 0;
 };
 
-class ScriptedPlatform : public ConsolePlatform {
+class ScriptedPlatform : public Platform {
  public:
   explicit ScriptedPlatform(World& world) : w_(world) {}
   void WriteAll(std::string_view bytes) override {
@@ -191,7 +191,7 @@ TEST(ConsoleCoreEvents, TheSizeIsAskedAtTheFirstLookNotForEveryWrite) {
 }
 
 // A wrong key's bell, then the screen drawn again, and a resize seen before it is
-// sent: the repaint takes the place of what was gathered, the bell included.
+// shown: the repaint shows the screen as it stands, the bell included.
 TEST(ConsoleCoreEvents, ABellGatheredBeforeARepaintStillSounds) {
   World world;
   world.reads = {{"x"}, {"y"}};

@@ -56,8 +56,10 @@ TEST(ScreenModelSinceShown, TheWholeClearTheBellAndTheRowsThatChanged) {
   for (int row = 1; row <= ScreenModel::kRows; ++row) every_row.push_back(row);
   const std::vector<int> from_row_5(every_row.begin() + 4, every_row.end());
   const SinceShownCase cases[] = {
-      {"\x1b[2J", true, false, every_row},
-      {"\x1b[02J", true, false, every_row},
+      // After a whole clear only the rows written since count: the others are empty.
+      {"\x1b[2J", true, false, {}},
+      {"\x1b[02J\x1b[3;1Hx", true, false, {3}},
+      {"\x1b[9;1Hy\x1b[2J\x1b[3;1Hx", true, false, {3}},
       {"\x1b[J", false, false, from_row_5},  // from the cursor down
       {"\x1b[?2J", false, false, {}},
       {"\x1b[;;;;;;;;;;;;;;;;;2J", false, false, from_row_5},  // a list's first number is what counts: 0
