@@ -1,6 +1,7 @@
 #include "screen/display_helpers.h"
 
 #include <cstddef>
+#include <string>
 
 #include "screen/console_ops.h"
 
@@ -33,17 +34,20 @@ void PacePause(Console& con) { con.Pause(); }
 
 namespace {
 
-void DrawHorizontalEdge(Console& con, int pieces) {
-  for (int i = 0; i < pieces; ++i) WriteText(con, kFramePieceH);
+// One edge in one write: `pieces` times the piece, each followed by `step`.
+void DrawEdge(Console& con, std::string_view piece, std::string_view step, int pieces) {
+  std::string edge;
+  for (int i = 0; i < pieces; ++i) {
+    edge += piece;
+    edge += step;
+  }
+  WriteText(con, edge);
 }
 
+void DrawHorizontalEdge(Console& con, int pieces) { DrawEdge(con, kFramePieceH, {}, pieces); }
+
 // One vertical edge, downward from the cursor.
-void DrawVerticalEdge(Console& con, int pieces) {
-  for (int i = 0; i < pieces; ++i) {
-    WriteText(con, kFramePieceV);
-    WriteText(con, kDownUnderPiece);
-  }
-}
+void DrawVerticalEdge(Console& con, int pieces) { DrawEdge(con, kFramePieceV, kDownUnderPiece, pieces); }
 
 }  // namespace
 

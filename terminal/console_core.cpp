@@ -27,20 +27,14 @@ ConsoleCore::ConsoleCore(std::unique_ptr<Platform> platform, std::unique_ptr<Out
 
 void ConsoleCore::SetSizeNoticeText(SizeNoticeText text) { std::copy(text.begin(), text.end(), notice_text_.begin()); }
 
-void ConsoleCore::Write(std::string_view bytes) { written_ += bytes; }
+// The model follows the screens' stream as it is written; it is shown at the points
+// a person could see it.
+void ConsoleCore::Write(std::string_view bytes) { reader_.Read(bytes, model_); }
 
 // An echo is seen as it is typed, before whatever the screens answer to the key.
 void ConsoleCore::Echo(std::uint8_t key) {
-  ReadWritten();
   reader_.ReadEcho(key, model_);
   Show();
-}
-
-// The screens' bytes since the last point a person could see them, read in one go.
-void ConsoleCore::ReadWritten() {
-  if (written_.empty()) return;
-  reader_.Read(written_, model_);
-  written_.clear();
 }
 
 std::uint8_t ConsoleCore::ReadKey() {
@@ -128,7 +122,6 @@ void ConsoleCore::Finish(bool closing_note_shown) {
   } catch (const screen::InputClosed&) {
     // The size notice ended by the end of input: the way out starts below it.
   }
-  ReadWritten();
   reader_.Finish(model_);
   closing_ = closing_note_shown;
   Flush();
@@ -143,7 +136,6 @@ void ConsoleCore::Show() {
 // The screen as it now stands is shown (while the notice shows the screen waits,
 // and its bell goes unheard), and the platform keeps the way out for it.
 void ConsoleCore::Flush() {
-  ReadWritten();
   if (!notice_shown()) side_->Show(model_);
   model_.Shown();
   KeepWayOut();
@@ -171,7 +163,6 @@ void ConsoleCore::ShowSizeNotice(TerminalSize now) {
 // resize shows the screen again in full, or the size notice while the terminal is
 // too small; an end request ends the program here, before anything is drawn again.
 void ConsoleCore::HandleEvents() {
-  ReadWritten();  // a repaint draws the model as the screens have written it
   Events events = platform_->TakeEvents();
   bool first_look = false;
   if (!size_checked_) {

@@ -55,7 +55,6 @@ class ConsoleCore : public screen::Console {
   const ScreenModel& screen_model() const { return model_; }
 
  private:
-  void ReadWritten();
   // Events acted on, then the screen shown as it now stands.
   void Show();
   void Flush();
@@ -74,7 +73,6 @@ class ConsoleCore : public screen::Console {
   std::unique_ptr<Platform> platform_;
   std::chrono::nanoseconds pace_step_;
   std::unique_ptr<OutputSide> side_;
-  std::string written_;  // the screens' bytes not read yet
   StreamReader reader_;
   ScreenModel model_;
   std::array<std::string_view, kSizeNoticePieces> notice_text_{};

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <span>
 
 namespace terminal {
@@ -16,6 +15,7 @@ constexpr int kCols = ScreenModel::kCols;
 constexpr std::string_view kNormalText = "0;37;40";
 constexpr std::string_view kClear = "\x1b[2J";  // ED 2: erase display
 constexpr std::string_view kHome = "\x1b[H";
+constexpr CellPos kUnknown{0, 0};  // no cell: where the terminal's cursor is is not known
 
 void AppendNumber(std::string& out, int value) {
   char digits[12];  // any int
@@ -64,9 +64,10 @@ void EscapeSide::Show(const ScreenModel& screen) {
       ShowRow(screen, row, out_);
     }
   }
+  if (cleared) shown_ = screen.cells();
   // Before the first clear the cursor stays where the shell left it, until the
   // screens have drawn something.
-  if (screen.cleared() || cursor_) MoveTo(screen.cursor(), out_);
+  if (screen.cleared() || cursor_ != kUnknown) MoveTo(screen.cursor(), out_);
   out_.append(static_cast<std::size_t>(screen.bells() - screen.bells_before_clear()), '\a');
   if (!out_.empty()) platform_.WriteAll(out_);
 }
@@ -77,7 +78,6 @@ void EscapeSide::Clear(std::string& out) {
   out += kClear;
   out += kHome;
   cursor_ = CellPos{1, 1};
-  std::memset(static_cast<void*>(shown_.data()), 0, sizeof shown_);  // an empty cell is all zeros
   if (clears_ == Clears::kInDefaultColours) PaintBlack(out);
 }
 
@@ -109,7 +109,6 @@ void EscapeSide::DrawRow(const ScreenModel& screen, int row, std::string& out) {
     if (now[i].part == Part::kEmpty || IsRight(now[i])) continue;  // a right half is drawn with its left
     DrawCell(row, static_cast<int>(i) + 1, now[i], out);
   }
-  std::copy(now.begin(), now.end(), shown_.begin() + (row - 1) * kCols);
 }
 
 // The cells of the row that differ from what was shown, and the whole of every
@@ -141,7 +140,7 @@ void EscapeSide::DrawCell(int row, int col, const Cell& cell, std::string& out) 
   if (next <= kCols) {
     cursor_ = CellPos{row, next};
   } else {
-    cursor_.reset();
+    cursor_ = kUnknown;
   }
 }
 
@@ -165,13 +164,17 @@ void EscapeSide::MoveTo(CellPos to, std::string& out) {
   cursor_ = to;
 }
 
+void EscapeSide::Select(Attributes a, std::string& out) {
+  if (selection_ == a) return;  // the screens repeat their selections
+  selection_ = a;
+  AppendSelection(a, out);
+}
+
 // Select graphic rendition. The console resets before applying a selection and
 // shows its normal text light on black, whatever the terminal's own colours are:
 // the reset brings the black background and the light foreground with it, and
 // the selected attributes follow.
-void EscapeSide::Select(Attributes a, std::string& out) {
-  if (selection_ == a) return;
-  selection_ = a;
+void EscapeSide::AppendSelection(Attributes a, std::string& out) {
   out += "\x1b[";
   out += kNormalText;
   if (a.bold) out += ";1";

@@ -16,7 +16,6 @@
 //   is drawn again whole.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 
@@ -52,15 +51,16 @@ class EscapeSide : public OutputSide {
   void ShowCell(const Cell& cell, std::string& out);
   void MoveTo(CellPos to, std::string& out);
   void Select(Attributes attributes, std::string& out);
+  static void AppendSelection(Attributes attributes, std::string& out);
 
   Platform& platform_;
   TerminalGlyphs glyphs_;
   Clears clears_;
-  std::array<Cell, ScreenModel::kRows * ScreenModel::kCols> shown_{};  // the cells as last shown
+  ScreenModel::Cells shown_{};  // the cells as last shown
   bool forgotten_ = false;
   bool autowrap_off_ = false;   // the modes as last shown
   bool cursor_hidden_ = false;
-  std::optional<CellPos> cursor_;          // where the terminal's cursor is, when that is known
+  CellPos cursor_{0, 0};                   // where the terminal's cursor is; {0, 0} when that is not known
   std::optional<Attributes> selection_;    // the selection in force there, when known
   std::string out_;                        // kept for its room
 };

@@ -1,6 +1,7 @@
 #include "terminal/screen_model.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -11,27 +12,42 @@ namespace {
 
 constexpr std::uint8_t kBell = 7;
 
+// A sequence's parameters as numbers. No sequence is longer than kLongestSequence,
+// so neither is its list.
+struct Numbers {
+  std::array<int, kLongestSequence> values;
+  std::size_t count = 0;
+  // The number at `index`; 0 where there is none.
+  int operator[](std::size_t index) const { return index < count ? values[index] : 0; }
+  // The same as a count of steps: 0 or none is 1.
+  int Steps(std::size_t index) const { return std::max(1, (*this)[index]); }
+};
+
 // The numbers of a parameter list ("24;5" -> 24, 5; an empty one, or one too large
 // to read, is 0). False when the list is not plain numbers: "?7", "1:3" or "<5"
 // mean something else, which the old console did not know.
-bool ReadNumbers(std::string_view params, std::vector<int>& numbers) {
+bool ReadNumbers(std::string_view params, Numbers& numbers) {
   constexpr int kLargest = std::numeric_limits<int>::max();
-  numbers.assign(1, 0);
+  int value = 0;
   bool too_large = false;
+  numbers.count = 0;
+  const auto end_number = [&] {
+    if (numbers.count < numbers.values.size()) numbers.values[numbers.count++] = too_large ? 0 : value;
+    value = 0;
+    too_large = false;
+  };
   for (const char c : params) {
     if (c == ';') {
-      if (too_large) numbers.back() = 0;
-      numbers.push_back(0);
-      too_large = false;
+      end_number();
     } else if (c >= '0' && c <= '9') {
       const int digit = c - '0';
-      too_large = too_large || numbers.back() > (kLargest - digit) / 10;
-      if (!too_large) numbers.back() = numbers.back() * 10 + digit;
+      too_large = too_large || value > (kLargest - digit) / 10;
+      if (!too_large) value = value * 10 + digit;
     } else {
       return false;
     }
   }
-  if (too_large) numbers.back() = 0;
+  end_number();
   return true;
 }
 
@@ -71,30 +87,29 @@ void ScreenModel::Sequence(std::string_view sequence) {
     if (parts.params == "?25") cursor_hidden_ = parts.final_byte == 'l';
     return;
   }
-  if (!ReadNumbers(parts.params, numbers_)) return;
+  Numbers n;
+  if (!ReadNumbers(parts.params, n)) return;
   switch (parts.final_byte) {
     case 'H':
     case 'f':
-      row_ = std::min(Count(0), kRows);
-      col_ = std::min(Count(1), kCols);
+      row_ = std::min(n.Steps(0), kRows);
+      col_ = std::min(n.Steps(1), kCols);
       break;
-    case 'A': row_ = std::max(1, row_ - Count(0)); break;
-    case 'B': row_ = std::min(kRows, row_ + Count(0)); break;
-    case 'C': col_ = std::min(kCols, col_ + Count(0)); break;
-    case 'D': col_ = std::max(1, col_ - Count(0)); break;
-    case 'G': col_ = std::min(Count(0), kCols); break;
-    case 'd': row_ = std::min(Count(0), kRows); break;
-    case 'J': EraseDisplay(Number(0)); break;
-    case 'K': EraseLine(Number(0)); break;
-    case 'm': Select(); break;
+    case 'A': row_ = std::max(1, row_ - n.Steps(0)); break;
+    case 'B': row_ = std::min(kRows, row_ + n.Steps(0)); break;
+    case 'C': col_ = std::min(kCols, col_ + n.Steps(0)); break;
+    case 'D': col_ = std::max(1, col_ - n.Steps(0)); break;
+    case 'G': col_ = std::min(n.Steps(0), kCols); break;
+    case 'd': row_ = std::min(n.Steps(0), kRows); break;
+    case 'J': EraseDisplay(n[0]); break;
+    case 'K': EraseLine(n[0]); break;
+    case 'm':
+      // The old console starts every selection afresh from its normal text.
+      attributes_ = Attributes{};
+      for (std::size_t i = 0; i < n.count; ++i) ApplyCode(attributes_, n.values[i]);
+      break;
     default: break;
   }
-}
-
-// The old console starts every selection afresh from its normal text.
-void ScreenModel::Select() {
-  attributes_ = Attributes{};
-  for (const int code : numbers_) ApplyCode(attributes_, code);
 }
 
 // The whole clear homes the cursor, as on the old console (today's terminals leave
@@ -104,6 +119,7 @@ void ScreenModel::EraseDisplay(int which) {
     case 2:
       std::memset(static_cast<void*>(cells_.data()), 0, sizeof cells_);  // an empty cell is all zeros
       cleared_ = cleared_since_shown_ = true;
+      last_drawn_row_ = 0;
       bells_before_clear_ = bells_;
       changed_rows_.reset();
       row_ = col_ = 1;
@@ -149,6 +165,7 @@ void ScreenModel::Put(std::uint16_t code) {
     CellAt(row_, col_ + 1) = Cell{code, Part::kRight, attributes_};
   }
   changed_rows_[static_cast<std::size_t>(row_)] = true;
+  last_drawn_row_ = std::max(last_drawn_row_, row_);
   col_ = std::min(col_ + width, kCols);
 }
 
@@ -156,6 +173,7 @@ void ScreenModel::Erase(int row, int from, int to) {
   for (int c = from; c <= to; ++c) Uncover(row, c);
   for (int c = from; c <= to; ++c) CellAt(row, c) = Cell{};
   changed_rows_[static_cast<std::size_t>(row)] = true;
+  if (row == last_drawn_row_) last_drawn_row_ = FindLastDrawnRow();
 }
 
 void ScreenModel::LineFeed() {
@@ -167,9 +185,10 @@ void ScreenModel::LineFeed() {
   std::copy(cells_.begin() + kCols, cells_.end(), cells_.begin());
   std::fill(cells_.end() - kCols, cells_.end(), Cell{});
   changed_rows_.set();
+  last_drawn_row_ = FindLastDrawnRow();
 }
 
-int ScreenModel::LastDrawnRow() const {
+int ScreenModel::FindLastDrawnRow() const {
   for (int row = kRows; row >= 1; --row) {
     for (int col = 1; col <= kCols; ++col) {
       if (At(row, col).part != Part::kEmpty) return row;

@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "terminal/stream_reader.h"
 
@@ -69,12 +68,14 @@ class ScreenModel : public StreamSink {
     Attributes attributes;
     bool operator==(const Cell&) const = default;
   };
+  using Cells = std::array<Cell, kRows * kCols>;  // row by row
 
   void Characters(std::span<const std::uint16_t> codes) override;
   void Control(std::uint8_t byte) override;
   void Sequence(std::string_view sequence) override;
 
   const Cell& At(int row, int col) const { return cells_[Index(row, col)]; }
+  const Cells& cells() const { return cells_; }
   // The cells of one row, column 1 first.
   std::span<const Cell, kCols> Row(int row) const { return std::span<const Cell, kCols>(&cells_[Index(row, 1)], kCols); }
   CellPos cursor() const { return {row_, col_}; }
@@ -85,7 +86,7 @@ class ScreenModel : public StreamSink {
   // Whether the screen has been cleared: until then the terminal shows what others drew.
   bool cleared() const { return cleared_; }
   // The lowest row holding anything written since the last clear; 0 for none.
-  int LastDrawnRow() const;
+  int LastDrawnRow() const { return last_drawn_row_; }
 
   // Since the last Shown: the bells rung, how many of them came before the last
   // whole clear, whether there was one, and which rows changed (since that clear,
@@ -106,14 +107,12 @@ class ScreenModel : public StreamSink {
   void Uncover(int row, int col);  // the cell is about to be written over or erased
   void Erase(int row, int from, int to);
   void LineFeed();
-  void Select();  // the numbers read, as a selection
-  int Number(std::size_t index) const { return index < numbers_.size() ? numbers_[index] : 0; }
-  int Count(std::size_t index) const { return Number(index) > 0 ? Number(index) : 1; }
+  int FindLastDrawnRow() const;
 
-  std::array<Cell, kRows * kCols> cells_{};
-  std::vector<int> numbers_;  // the last sequence's parameters, kept for their room
+  Cells cells_{};
   int row_ = 1;
   int col_ = 1;
+  int last_drawn_row_ = 0;
   Attributes attributes_;
   bool autowrap_off_ = false;
   bool cursor_hidden_ = false;

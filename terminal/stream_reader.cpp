@@ -1,6 +1,5 @@
 #include "terminal/stream_reader.h"
 
-#include "terminal/escape_shape.h"
 #include "terminal/shift_jis_bytes.h"
 
 namespace terminal {
@@ -60,7 +59,8 @@ void StreamReader::Ground(std::uint8_t byte, StreamSink& sink) {
     lead_ = byte;
   } else if (byte == kEsc) {
     GiveCharacters(sink);
-    escape_.assign(1, static_cast<char>(byte));
+    escape_.clear();
+    escape_.push_back(static_cast<char>(byte));
   } else if (IsControl(byte)) {
     if (!PassesControl(byte)) return;
     GiveCharacters(sink);
@@ -71,16 +71,16 @@ void StreamReader::Ground(std::uint8_t byte, StreamSink& sink) {
 }
 
 void StreamReader::EscapeByte(std::uint8_t byte, StreamSink& sink) {
-  const EscapeStep step = NextEscapeStep(escape_, byte);
+  const EscapeStep step = NextEscapeStep(escape_.view(), byte);
   if (step == EscapeStep::kAbandon) {
     escape_.clear();  // not a sequence after all: drop what was collected
     Ground(byte, sink);
     return;
   }
-  escape_ += static_cast<char>(byte);
+  escape_.push_back(static_cast<char>(byte));
   if (step == EscapeStep::kComplete) {
-    sink.Sequence(escape_);
-    escape_.clear();  // keeps its buffer for the next sequence
+    sink.Sequence(escape_.view());
+    escape_.clear();
   }
 }
 

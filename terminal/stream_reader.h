@@ -10,11 +10,14 @@
 //   shape is dropped and its last byte read afresh.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "terminal/escape_shape.h"
 
 namespace terminal {
 
@@ -53,8 +56,21 @@ class StreamReader {
   bool JoinHeldLead(std::uint8_t& held, std::uint8_t byte);
   void DropHeldLead();
 
+  // An escape sequence still being collected; no sequence is longer than kLongestSequence.
+  class Collected {
+   public:
+    bool empty() const { return length_ == 0; }
+    void clear() { length_ = 0; }
+    void push_back(char c) { bytes_[length_++] = c; }
+    std::string_view view() const { return {bytes_.data(), length_}; }
+
+   private:
+    std::array<char, kLongestSequence> bytes_;
+    std::size_t length_ = 0;
+  };
+
   std::vector<std::uint16_t> characters_;  // read, not yet given
-  std::string escape_;                     // an escape sequence still being collected
+  Collected escape_;
   std::uint8_t lead_ = 0;                  // a lead byte waiting for its trail byte
   std::uint8_t echo_lead_ = 0;             // the same for echoed keys
 };

@@ -68,11 +68,11 @@ void TerminalGlyphs::Append(std::uint16_t code, std::string& out) {
 
 // From the table: the frame pieces, in no code page, as the lines drawn for them.
 void TerminalGlyphs::AppendUtf8(std::uint16_t code, std::string& out) {
-  Utf8Glyph glyph = Cp932Utf8(CodeToDraw(code));
-  if (!glyph.found()) glyph = code > 0xFF ? Cp932Utf8(kGeta) : Cp932Utf8(kNoCharacter);
-  const bool ambiguous = code > 0xFF && !glyph.wide();
+  const Utf8Glyph* glyph = &Cp932Utf8(CodeToDraw(code));
+  if (!glyph->found()) glyph = code > 0xFF ? &Cp932Utf8(kGeta) : &Cp932Utf8(kNoCharacter);
+  const bool ambiguous = code > 0xFF && !glyph->wide();
   if (ambiguous) out += kSlotOpen;
-  glyph.AppendTo(out);
+  glyph->AppendTo(out);
   if (ambiguous) out += kSlotClose;
 }
 

@@ -30,7 +30,7 @@ TEST(Cp932Utf8Table, IsIconvAndWcwidthForEveryCode) {
       const std::uint16_t code = static_cast<std::uint16_t>(lead ? first << 8 | second : first);
       const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
       const bool converts = iconv.Convert(lead ? std::string_view(bytes, 2) : std::string_view(bytes + 1, 1), want);
-      const Utf8Glyph glyph = Cp932Utf8(code);
+      const Utf8Glyph& glyph = Cp932Utf8(code);
       std::string got;
       glyph.AppendTo(got);
       ASSERT_EQ(glyph.found(), converts && !want.empty()) << std::hex << code;
