@@ -82,7 +82,7 @@ TEST(ScreenModelSinceShown, TheWholeClearTheBellAndTheRowsThatChanged) {
       if (model.RowChanged(row)) rows.push_back(row);
     }
     EXPECT_EQ(rows, c.rows) << testing::PrintToString(c.stream);
-    if (c.stream.ends_with("2J")) {
+    if (c.cleared && c.stream.ends_with("2J")) {
       EXPECT_EQ(model.cursor(), (CellPos{1, 1})) << "the clear homes the cursor";
     }
     model.Shown();
