@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/screen_map.h"
 #include "content/content_tables.h"
 #include "terminal/back_colour_erase.h"
@@ -63,7 +64,12 @@ class Conversions {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // --help and --version answer and end before the terminal is touched.
+  const app::CommandLine command_line = app::ReadCommandLine(argc, argv);
+  if (command_line.request != app::CommandLineRequest::kRun) {
+    return app::AnswerCommandLine(command_line, stdout, stderr);
+  }
   // With no output at all there is nothing to show: end before touching the terminal.
   if (fcntl(STDOUT_FILENO, F_GETFL) == -1) {
     app::SayOutputFailed(std::strerror(errno));

@@ -1,6 +1,9 @@
 // Program entry on Windows: takes the console, runs the screens, gives the console back.
 #include <windows.h>
 
+#include <cstdio>
+
+#include "app/command_line.h"
 #include "app/screen_map.h"
 #include "content/content_tables.h"
 #include "terminal/pace_step.h"
@@ -18,7 +21,12 @@ bool IsMissing(HANDLE handle) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // --help and --version answer and end before the console is touched.
+  const app::CommandLine command_line = app::ReadCommandLine(argc, argv);
+  if (command_line.request != app::CommandLineRequest::kRun) {
+    return app::AnswerCommandLine(command_line, stdout, stderr);
+  }
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   // With no output at all there is nothing to show: end before touching the console.
