@@ -42,18 +42,31 @@ class SleepingPlatform : public Platform {
   milliseconds stall_;
 };
 
+// The characters the tests below write at the top left, as the log names them.
+std::string NameOf(std::uint16_t code) {
+  switch (code) {
+    case 0x925F: return "胆";
+    case 0x89E6: return "画";  // the size notice's first
+    default: return std::string(1, static_cast<char>(code));
+  }
+}
+
 // An output side that notes what the core asks of it: each show with the character
 // at the top left, and whether the screen was cleared or rang the bell since the last.
 class RecordingSide : public OutputSide {
  public:
   explicit RecordingSide(std::vector<std::string>& log) : log_(log) {}
   void Show(const ScreenModel& screen) override {
-    log_.push_back("show " + std::to_string(screen.At(1, 1).code) + (screen.cleared_since_shown() ? " clear" : "") +
+    log_.push_back("show " + NameOf(screen.At(1, 1).code) + (screen.cleared_since_shown() ? " clear" : "") +
                    (screen.bells() > 0 ? " bell" : ""));
   }
   void Forget() override { log_.push_back("forget"); }
   void KeepWayOut(const WayOut& plan) override {
-    log_.push_back("way out " + std::to_string(static_cast<int>(plan.cursor)) + " " + std::to_string(plan.row));
+    switch (plan.cursor) {
+      case WayOut::Cursor::kStays: log_.push_back("way out: the cursor stays"); break;
+      case WayOut::Cursor::kTop: log_.push_back("way out: the top"); break;
+      case WayOut::Cursor::kBelowRow: log_.push_back("way out: below row " + std::to_string(plan.row)); break;
+    }
   }
 
  private:
@@ -92,11 +105,11 @@ TEST(ConsoleCoreSide, ShowsAtEachPointTheNoticeAsAScreenOfItsOwnAndTheWayOutAsPl
   EXPECT_THROW(core.Pause(), screen::InputClosed);  // nobody there to make it larger
   core.Finish(false);
   const std::vector<std::string> want = {
-      "show 37471 clear bell",  // the screen as the screens wrote it, the clear and the bell with it
-      "way out 2 1",            // below row 1
-      "show 37471",             // nothing new since: the side finds nothing to do
-      "show 35302 clear",       // the notice, a screen of its own (画 at the top left)
-      "way out 2 4",            // below the notice; the screens' x waits behind it
+      "show 胆 clear bell",  // the screen as the screens wrote it, the clear and the bell with it
+      "way out: below row 1",
+      "show 胆",             // nothing new since: the side finds nothing to do
+      "show 画 clear",       // the notice, a screen of its own
+      "way out: below row 4",  // below the notice; the screens' x waits behind it
   };
   EXPECT_EQ(log, want);
 }
@@ -111,7 +124,7 @@ TEST(ConsoleCoreSide, ARepaintForgetsWhatWasShownThenShows) {
   core.Pause();
   size = {30, 90};
   core.Pause();
-  const std::vector<std::string> want = {"show 65 clear", "way out 2 1", "forget", "show 65", "show 65"};
+  const std::vector<std::string> want = {"show A clear", "way out: below row 1", "forget", "show A", "show A"};
   EXPECT_EQ(log, want);
 }
 
