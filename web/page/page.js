@@ -13,9 +13,8 @@ import { Terminal } from './xterm.js';
 {
   const COLUMNS = 80;
   const ROWS = 25;
-  // The page's own Japanese monospace font first (soramine.css), then the systems'.
-  const FONT_FAMILY = ['"Soramine Gothic"', '"Soramine Stand-in"', '"BIZ UDGothic"', '"MS Gothic"', '"Osaka-Mono"',
-    '"Noto Sans Mono CJK JP"', 'monospace'].join(', ');
+  // The grid in the page's own fonts, as the style sheet lists them.
+  const FONT_FAMILY = getComputedStyle(document.documentElement).getPropertyValue('--fonts').trim();
   const FONT_TEST = '16px "Soramine Gothic"';
   // The eight colours of the old console; the blue lightened a little to read on black.
   const THEME = {
@@ -165,7 +164,7 @@ import { Terminal } from './xterm.js';
     if (window.soramineEarlyKeys?.length) feed(halfWidthKeys(window.soramineEarlyKeys.join('')));
     terminal.open(screenBox);
     terminal.element.querySelector('.xterm-rows').setAttribute('aria-hidden', 'true');  // the reading view reads it out
-    terminal.textarea.setAttribute('aria-label', 'キー入力（画面の文章は画面の下にあります）');
+    terminal.textarea.setAttribute('aria-label', 'キー入力（文章は「画面の文章」で読めます）');
     addBlinkLayer(terminal, THEME, COLUMNS, ROWS, (count) => blinkControl.classList.toggle('unused', count === 0));
     fitter.attach(terminal);
     if (!document.activeElement || document.activeElement === document.body) terminal.focus();
