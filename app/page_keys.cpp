@@ -19,16 +19,16 @@ constexpr std::array<PageKey, 1> kNextQuestionKeys = {{{'\r', "次の質問"}}};
 constexpr std::array<PageKey, 2> kResultKeys = {{{'t', "用語解説"}, {'w', "メニューへ"}}};
 constexpr std::array<PageKey, 1> kRestartKeys = {{{'\r', "最初から"}}};
 
-constexpr std::array<PageKeySet, 1> kMainMenuSets = {{{{}, kMainMenuKeys}}};
-constexpr std::array<PageKeySet, 1> kPrefaceSets = {{{{}, kPrefaceKeys}}};
-constexpr std::array<PageKeySet, 1> kDiagnosisSets = {{{{}, kDiagnosisKeys}}};
-constexpr std::array<PageKeySet, 1> kGlossarySets = {{{{}, kGlossaryKeys}}};
+constexpr std::array<PageKeySet, 1> kMainMenuSets = {{{{}, kMainMenuKeys, false}}};
+constexpr std::array<PageKeySet, 1> kPrefaceSets = {{{{}, kPrefaceKeys, false}}};
+constexpr std::array<PageKeySet, 1> kDiagnosisSets = {{{{}, kDiagnosisKeys, false}}};
+constexpr std::array<PageKeySet, 1> kGlossarySets = {{{{}, kGlossaryKeys, false}}};
 // An item asks for its answer, then (before the next item) for Enter.
 constexpr std::array<PageKeySet, 2> kQuizSets = {{
-    {content::quiz_next_question_prompt[0], kNextQuestionKeys},
-    {content::quiz_answer_prompt[0], kAnswerKeys},
+    {content::quiz_next_question_prompt[0], kNextQuestionKeys, false},
+    {content::quiz_answer_prompt[0], kAnswerKeys, true},
 }};
-constexpr std::array<PageKeySet, 1> kResultSets = {{{{}, kResultKeys}}};
+constexpr std::array<PageKeySet, 1> kResultSets = {{{{}, kResultKeys, false}}};
 
 // In ScreenId order, checked below as the screen map is.
 constexpr std::array kPageScreens = {

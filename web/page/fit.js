@@ -10,7 +10,8 @@ const MIN_FONT_PX = 4;
 const RING_PX = 5;  // the focus ring's outline and offset, on each side
 const READING_CLASS = 'reading-first';  // on the root, for whoever asks which view leads
 
-export function makeFitter(screenBox, readingBox, fontFamily, columns, rows) {
+// `placed(readingFirst)` is told the layout each time it is chosen.
+export function makeFitter(screenBox, readingBox, fontFamily, columns, rows, placed = () => {}) {
   const root = document.documentElement;
   let terminal = null;
   let cell = null;  // a cell's width and height per CSS px of font size
@@ -34,6 +35,7 @@ export function makeFitter(screenBox, readingBox, fontFamily, columns, rows) {
     root.classList.toggle(READING_CLASS, readingFirst);
     // The reading view scrolls in its own box there: the keyboard reaches it too.
     if (readingFirst) readingBox.tabIndex = 0; else readingBox.removeAttribute('tabindex');
+    placed(readingFirst);
     return Math.max(MIN_FONT_PX, sizeFor(screenBox.getBoundingClientRect()));
   }
   // The grid as drawn, scaled down where the font's rounding made it larger than its box.

@@ -3,10 +3,12 @@
 // screen readers); once the program waits for a key the live layer, a polite live
 // region, takes the finished screen, so a screen reader hears each screen once and
 // whole. A redraw of the same screen ends in the same text and is not announced again.
+// A lead the page adds (where the check is, the result in words) comes first.
 export function makeReadingView(section) {
   const live = section.querySelector('#reading-live');
   const typing = section.querySelector('#reading-typing');
   let latest = '';
+  let lead = '';
   let announced = null;
   let drawPending = false;
 
@@ -17,16 +19,21 @@ export function makeReadingView(section) {
       return p;
     });
   }
+  const whole = () => (lead ? `${lead}\n${latest}` : latest);
   function drawTyping() {
     drawPending = false;
-    typing.replaceChildren(...paragraphs(latest));
+    typing.replaceChildren(...paragraphs(whole()));
   }
   return {
-    get text() { return latest; },
+    get text() { return whole(); },
+    // What the page says before the screen's text; shown with the next text.
+    setLead(text) {
+      lead = text;
+    },
     // The program's text after a write.
     update(text) {
       latest = text;
-      if (text === announced) {
+      if (whole() === announced) {
         section.classList.remove('typing');
         return;
       }
@@ -38,9 +45,9 @@ export function makeReadingView(section) {
     },
     // The program waits for a key: the screen is complete.
     settle() {
-      if (latest !== announced) {
-        live.replaceChildren(...paragraphs(latest));
-        announced = latest;
+      if (whole() !== announced) {
+        live.replaceChildren(...paragraphs(whole()));
+        announced = whole();
       }
       section.classList.remove('typing');
     },
