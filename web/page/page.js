@@ -56,7 +56,8 @@ import { Terminal } from './xterm.js';
   const summary = makeSummary($('summary'), $('doctor').querySelector('.doctor-line').textContent);
   const ring = makeBell($('bell'), soundBox);
   let replaying = null;  // the kept keys being typed in again after a reload, until the program has taken them
-  terminal.onBell(() => { if (replaying === null) ring(); });
+  let quietWrites = 0;   // writes of that typing-in still to be drawn
+  terminal.onBell(() => { if (quietWrites === 0) ring(); });
 
   // The result's summary beside the grid, or below the text where the text leads.
   function placeSummary(readingFirst) {
@@ -153,8 +154,11 @@ import { Terminal } from './xterm.js';
   let menuShown = false;
   let readingWanted = true;
   const host = {
+    // What is written while a kept check is typed in again rings no bell.
     write(bytes) {
-      terminal.write(bytes);
+      if (replaying === null) return terminal.write(bytes);
+      quietWrites++;
+      return terminal.write(bytes, () => quietWrites--);
     },
     hasInput: () => pending.length > 0,
     // The program waits for a key with none typed ahead: the screen is complete.

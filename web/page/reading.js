@@ -12,17 +12,20 @@ export function makeReadingView(section) {
   let announced = null;
   let drawPending = false;
 
-  function paragraphs(text) {
-    return text.split('\n').filter((line) => line !== '').map((line) => {
+  // The lead's paragraph is marked as the page's own (class "lead").
+  function paragraphs() {
+    const lines = latest.split('\n').filter((line) => line !== '');
+    return (lead ? [lead, ...lines] : lines).map((line, i) => {
       const p = document.createElement('p');
       p.textContent = line;
+      if (lead && i === 0) p.className = 'lead';
       return p;
     });
   }
   const whole = () => (lead ? `${lead}\n${latest}` : latest);
   function drawTyping() {
     drawPending = false;
-    typing.replaceChildren(...paragraphs(whole()));
+    typing.replaceChildren(...paragraphs());
   }
   return {
     get text() { return whole(); },
@@ -46,7 +49,7 @@ export function makeReadingView(section) {
     // The program waits for a key: the screen is complete.
     settle() {
       if (whole() !== announced) {
-        live.replaceChildren(...paragraphs(whole()));
+        live.replaceChildren(...paragraphs());
         announced = whole();
       }
       section.classList.remove('typing');
