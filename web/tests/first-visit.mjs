@@ -172,8 +172,8 @@ export function firstVisitSuite(engine) {
       await visit('the diagnosis menu', anyRow(diagnosisPrompt));
       await typeKeys(page, 'a');
       const item = await visit('an item\'s answer prompt', anyRow(answerPrompt));
-      assert.match(item, /知っている[^\n]*: 1/, item);
-      assert.match(item, /知らない[^\n]*: 0/, item);
+      assert.match(item, /知っている[^\n]*：1、/, item);
+      assert.match(item, /知らない[^\n]*：0 /, item);
       assert.deepEqual((await layout(page)).keys.map((k) => k.key), ['1', '0']);
       await typeKeys(page, '1');
       await visit('the next-question prompt', anyRow(nextQuestion));
@@ -302,12 +302,15 @@ export function firstVisitSuite(engine) {
       await page.close();
     });
 
-    test('after a failure the keys go; without JavaScript only the note shows',
+    test('after a failure only the message and its button remain; without JavaScript only the note shows',
       { skip: engine !== 'chromium' && 'puppeteer turns JavaScript off in chromium only' }, async () => {
         const context = await shared.session.browser.createBrowserContext();
         const page = await openPage(shared.session, 'narrow', context, null, async (p) => (await holdFiles(p, ['soramine.wasm']))['soramine.wasm'].block());
         await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: WAIT_MS });
-        assert.equal(await page.$eval('#keys-area', (k) => getComputedStyle(k).display), 'none', 'the keys go');
+        const left = await page.evaluate(() => ['#bar', '#screen', '#reading', '#bell', '#failure-text', '#reload']
+          .map((s) => [s, document.querySelector(s).getClientRects().length > 0]));
+        assert.deepEqual(left, [['#bar', false], ['#screen', false], ['#reading', false], ['#bell', false],
+          ['#failure-text', true], ['#reload', true]], 'the keys, the bell and the grid go');
         await context.close();
 
         const off = await shared.session.browser.newPage();

@@ -84,7 +84,7 @@ export function learnerSuite(engine) {
   describe(`a visitor who came to learn, in ${engine}`, () => {
     const shared = sharedSession(engine);
 
-    test('the title says 知識; the main menu shows how to start and when to see a doctor; the sources a tap away', async () => {
+    test('the title says 知識; the main menu shows how to start and when to see a doctor; the sources a tap away from every screen', async () => {
       const page = await openPage(shared.session, 'narrow');
       for (const size of [{ width: 390, height: 844 }, { width: 1366, height: 768 }]) {
         await page.setViewport(size);
@@ -107,8 +107,8 @@ export function learnerSuite(engine) {
       // From any other screen too.
       await typeKeys(page, '3');
       await settled(page, (s) => textAt(s, 24, 10, glossaryHint), 'the glossary');
-      assert.equal(await visible(page, '#doctor'), false);
-      assert.ok(await visible(page, '#info-open'), 'the doctor line a tap away on the glossary');
+      assert.ok(await visible(page, '#doctor'), 'the doctor line on the glossary too');
+      assert.ok(await visible(page, '#info-open'), 'the sources a tap away on the glossary');
       assert.deepEqual(page.soramineErrors, []);
       await page.close();
     });
