@@ -29,6 +29,8 @@ import { Terminal } from './xterm.js';
   const PATH_KEPT = 'soramine-path';    // the keys from the main menu to the screen now
   const RESULT_TIME_KEPT = 'soramine-result-time';
   const WRONG_KEY = 'このキーは、この画面では使えません。';
+  // How to start, said first on the main menu's text too (where the text leads, the line above gives way to it).
+  const HOW_TO_START = document.getElementById('how').textContent;
 
   const root = document.documentElement;
   const $ = (id) => document.getElementById(id);
@@ -134,7 +136,7 @@ import { Terminal } from './xterm.js';
       summary.hide();
       sessionStorage.removeItem(RESULT_TIME_KEPT);
     }
-    lead = item ? progressText(item) : result ? resultSentence(report.score) : '';
+    lead = item ? progressText(item) : result ? resultSentence(report.score) : report.screen === 'main-menu' ? HOW_TO_START : '';
     reading.setLead(lead);
   }
   function keepPath(path) {

@@ -93,7 +93,9 @@ export function learnerSuite(engine) {
         assert.ok(await visible(page, '#doctor'), `the doctor line in view at ${size.width}`);
         assert.match(await page.$eval('#doctor', (e) => e.textContent), /みぞおち.*発熱.*黄.*すぐに/);
         assert.match(await page.$eval('#how', (e) => e.textContent), /20 問/);
-        assert.ok(await visible(page, '#how'), `how to start in view at ${size.width}`);
+        // Above the grid where the grid leads; said first in the text where the text does.
+        assert.ok(await visible(page, size.width < 700 ? '#reading-live .lead' : '#how'), `how to start in view at ${size.width}`);
+        if (size.width < 700) assert.match(await leadText(page), /「2」、「a」.*20 問/);
       }
       assert.deepEqual(await onScreenKeys(page), ['1 まえがき', '2 知識の確認（20問）', '3 用語解説', '4 終了']);
       await page.click('#info-open');
