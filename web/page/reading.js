@@ -3,40 +3,40 @@
 // screen readers); once the program waits for a key the live layer, a polite live
 // region, takes the finished screen, so a screen reader hears each screen once and
 // whole. A redraw of the same screen ends in the same text and is not announced again.
-// A lead the page adds (where the check is, the result in words) comes first.
+// A lead the page adds (how to start, where the check is, the result in words) comes first.
 export function makeReadingView(section) {
   const live = section.querySelector('#reading-live');
   const typing = section.querySelector('#reading-typing');
+  // The page's own lead, a line of its own before the screen's text and a polite
+  // live region of its own; its first text (how to start) is in the page itself,
+  // drawn with its first frame.
+  const leadLine = section.querySelector('#reading-lead');
   let latest = '';
-  let lead = '';
   let announced = null;
   let drawPending = false;
 
-  // The lead's paragraph is marked as the page's own (class "lead").
   function paragraphs() {
-    const lines = latest.split('\n').filter((line) => line !== '');
-    return (lead ? [lead, ...lines] : lines).map((line, i) => {
+    return latest.split('\n').filter((line) => line !== '').map((line) => {
       const p = document.createElement('p');
       p.textContent = line;
-      if (lead && i === 0) p.className = 'lead';
       return p;
     });
   }
-  const whole = () => (lead ? `${lead}\n${latest}` : latest);
   function drawTyping() {
     drawPending = false;
     typing.replaceChildren(...paragraphs());
   }
   return {
-    get text() { return whole(); },
-    // What the page says before the screen's text; shown with the next text.
+    get text() { return latest; },
+    // What the page says before the screen's text (where the check is, the result in words).
     setLead(text) {
-      lead = text;
+      if (leadLine.textContent !== text) leadLine.textContent = text;
+      leadLine.hidden = text === '';
     },
     // The program's text after a write.
     update(text) {
       latest = text;
-      if (whole() === announced) {
+      if (text === announced) {
         section.classList.remove('typing');
         return;
       }
@@ -48,9 +48,9 @@ export function makeReadingView(section) {
     },
     // The program waits for a key: the screen is complete.
     settle() {
-      if (whole() !== announced) {
+      if (latest !== announced) {
         live.replaceChildren(...paragraphs());
-        announced = whole();
+        announced = latest;
       }
       section.classList.remove('typing');
     },

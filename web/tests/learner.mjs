@@ -33,7 +33,7 @@ async function typeKeys(page, keys) {
 }
 
 const liveText = (page) => page.$eval('#reading-live', (live) => [...live.children].map((p) => p.textContent).join('\n'));
-const leadText = (page) => page.$eval('#reading-live', (live) => live.querySelector('.lead')?.textContent ?? '');
+const leadText = (page) => page.$eval('#reading-lead', (lead) => (lead.hidden ? '' : lead.textContent));
 const progress = (page) => page.$eval('#progress', (line) => (line.hidden ? '' : line.textContent));
 const onScreenKeys = (page) => page.$$eval('#keys button', (buttons) => buttons.map((b) => b.textContent));
 const itemShown = (shot) => anyRow(answerPrompt)(shot) && !anyRow(nextQuestion)(shot);
@@ -94,7 +94,7 @@ export function learnerSuite(engine) {
         assert.match(await page.$eval('#doctor', (e) => e.textContent), /みぞおち.*発熱.*黄.*すぐに/);
         assert.match(await page.$eval('#how', (e) => e.textContent), /20 問/);
         // Above the grid where the grid leads; said first in the text where the text does.
-        assert.ok(await visible(page, size.width < 700 ? '#reading-live .lead' : '#how'), `how to start in view at ${size.width}`);
+        assert.ok(await visible(page, size.width < 700 ? '#reading-lead' : '#how'), `how to start in view at ${size.width}`);
         if (size.width < 700) assert.match(await leadText(page), /「2」、「a」.*20 問/);
       }
       assert.deepEqual(await onScreenKeys(page), ['1 まえがき', '2 知識の確認（20問）', '3 用語解説', '4 終了']);
