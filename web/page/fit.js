@@ -10,7 +10,8 @@ const MIN_FONT_PX = 4;
 const RING_PX = 5;  // the focus ring's outline and offset, on each side
 const READING_CLASS = 'reading-first';  // on the root, for whoever asks which view leads
 
-// `placed(readingFirst)` is told the layout each time it is chosen.
+// `fontFamily()` is the grid's font list now; `placed(readingFirst)` is told the
+// layout each time it is chosen.
 export function makeFitter(screenBox, readingBox, fontFamily, columns, rows, placed = () => {}) {
   const root = document.documentElement;
   let terminal = null;
@@ -18,7 +19,7 @@ export function makeFitter(screenBox, readingBox, fontFamily, columns, rows, pla
 
   function measureCell() {
     const context = document.createElement('canvas').getContext('2d');
-    context.font = `100px ${fontFamily}`;
+    context.font = `100px ${fontFamily()}`;
     const m = context.measureText('W');
     const height = (m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) || 100;
     return { width: m.width / 100, height: height / 100 };

@@ -14,8 +14,11 @@ import { Terminal } from './xterm.js';
 {
   const COLUMNS = 80;
   const ROWS = 25;
-  // The grid in the page's own fonts, as the style sheet lists them.
-  const FONT_FAMILY = getComputedStyle(document.documentElement).getPropertyValue('--fonts').trim();
+  // The grid in the fonts the style sheet lists: the systems' first, the page's own
+  // once the first screen is up.
+  const fontList = (name) => getComputedStyle(document.documentElement).getPropertyValue(name).trim();
+  const FONT_FAMILY = fontList('--fonts');
+  const STAND_IN_FAMILY = fontList('--stand-in-fonts');
   const FONT_TEST = '16px "Soramine Gothic"';
   // The eight colours of the old console; the blue lightened a little to read on black.
   const THEME = {
@@ -41,11 +44,12 @@ import { Terminal } from './xterm.js';
   const blinkBox = $('blink');
   const progressLine = $('progress');
 
-  const fitter = makeFitter(screenBox, readingBox, FONT_FAMILY, COLUMNS, ROWS, placeSummary);
+  let gridFamily = STAND_IN_FAMILY;
+  const fitter = makeFitter(screenBox, readingBox, () => gridFamily, COLUMNS, ROWS, placeSummary);
   const terminal = new Terminal({
     cols: COLUMNS,
     rows: ROWS,
-    fontFamily: FONT_FAMILY,
+    fontFamily: gridFamily,
     fontSize: fitter.firstSize(),
     lineHeight: 1,
     theme: THEME,
@@ -169,6 +173,7 @@ import { Terminal } from './xterm.js';
       if (!menuShown) {
         menuShown = true;
         $('loading').hidden = true;
+        askForOwnFont();
       }
     },
     // The page reads the text once a frame while a screen comes.
@@ -266,15 +271,17 @@ import { Terminal } from './xterm.js';
     fitter.attach(terminal);
     if (!document.activeElement || document.activeElement === document.body) terminal.focus();
   }
-  const fontWasThere = document.fonts ? document.fonts.check(FONT_TEST, 'ソ') : true;
   openTerminal();
-  // The page's font (preloaded by index.html) may come after the first screen, or
-  // never: until then the stand-in draws, and when it comes the grid measures its
-  // cells again in it. Its failure is no error.
-  if (document.fonts && !fontWasThere) {
+  // The page's own font, asked for once the program's first screen is up: until it
+  // comes (or if it never does) the stand-in draws, and when it comes the grid
+  // measures its cells again in it. Its failure is no error.
+  function askForOwnFont() {
+    root.classList.add('own-font');
+    if (!document.fonts) return;
     document.fonts.load(FONT_TEST, 'ソ').then((faces) => {
       if (faces.length === 0) return;
-      terminal.options.fontFamily = `${FONT_FAMILY}, monospace`;  // a new value: xterm.js measures again
+      gridFamily = FONT_FAMILY;
+      terminal.options.fontFamily = gridFamily;  // a new value: xterm.js measures again
       fitter.fontChanged();
     }, () => {});
   }

@@ -238,7 +238,7 @@ export function firstVisitSuite(engine) {
       await page.close();
     });
 
-    test('before the font comes: the first line and the loading line are painted, a key typed early is acted on', async () => {
+    test('before the font comes: the first line and the loading line are painted, a key typed early is acted on; the font is asked for once the program runs', async () => {
       const context = await shared.session.browser.createBrowserContext();
       const held = {};
       const opening = openPage(shared.session, 'narrow', context, () => {
@@ -257,14 +257,21 @@ export function firstVisitSuite(engine) {
       await waitUntil(() => held.page);
       await held.page.waitForFunction(() => document.getElementById('loading'), { timeout: WAIT_MS, polling: 20 });
       const page = held.page;
-      await waitUntil(() => held.program.count() > 1 && held.font.count() > 0);
+      await waitUntil(() => held.program.count() > 1);
       assert.equal(await page.evaluate(() => document.fonts.check('16px "Soramine Gothic"', 'ソ')), false, 'the font is not there');
+      assert.equal(held.font.count(), 0, 'the font waits for the program: its bytes do not hold up the program\'s');
       assert.ok(await textPainted(page, '#about'), 'the first line painted without the font');
       assert.ok(await textPainted(page, '#loading'), 'the loading line painted without the font');
       await page.keyboard.type('1');
       assert.equal(await page.evaluate(() => window.soramineTerminalAtKey), false, 'typed before the terminal was there');
       held.program.release();
       await settled(page, (s) => textAt(s, 22, 21, prefaceHint), 'the preface from the early key');
+      // Asked for now, by the page or (once it has taken the page over) through the service worker.
+      const fontHere = () => page.evaluate(() => document.fonts.check('16px "Soramine Gothic"', 'ソ'));
+      for (const until = Date.now() + WAIT_MS; held.font.count() === 0 && !(await fontHere());) {
+        if (Date.now() > until) throw new Error('the font was never asked for');
+        await sleep(50);
+      }
       held.font.release();
       await opening;
       await page.waitForFunction(() => document.fonts.check('16px "Soramine Gothic"', 'ソ'), { timeout: WAIT_MS });
