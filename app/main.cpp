@@ -9,13 +9,15 @@
 #include <memory>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/screen_map.h"
 #include "content/content_tables.h"
 #include "terminal/back_colour_erase.h"
 #include "terminal/char_width.h"
 #include "terminal/charset_converter.h"
 #include "terminal/pace_step.h"
-#include "terminal/posix/terminal_console.h"
+#include "terminal/console_core.h"
+#include "terminal/posix/posix_platform.h"
 #include "terminal/posix/terminal_modes.h"
 
 namespace {
@@ -62,7 +64,12 @@ class Conversions {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // --help and --version answer and end before the terminal is touched.
+  const app::CommandLine command_line = app::ReadCommandLine(argc, argv);
+  if (command_line.request != app::CommandLineRequest::kRun) {
+    return app::AnswerCommandLine(command_line, stdout, stderr);
+  }
   // With no output at all there is nothing to show: end before touching the terminal.
   if (fcntl(STDOUT_FILENO, F_GETFL) == -1) {
     app::SayOutputFailed(std::strerror(errno));
@@ -74,10 +81,12 @@ int main() {
   if (!conversions.Open(encoding)) return 1;
 
   terminal::TerminalModes modes(STDIN_FILENO, STDOUT_FILENO);
-  terminal::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, encoding, terminal::kPaceStep, &modes);
+  const bool bce = terminal::ErasesInBackgroundColour(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+  terminal::ConsoleCore console(std::make_unique<terminal::PosixPlatform>(STDIN_FILENO, STDOUT_FILENO, &modes),
+                                encoding, terminal::kPaceStep,
+                                bce ? terminal::EscapeSide::Clears::kInBackground
+                                    : terminal::EscapeSide::Clears::kInDefaultColours);
   console.SetSizeNoticeText(content::size_notice);
-  console.PaintClears(
-      !terminal::ErasesInBackgroundColour(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY")));
   screen::Session session{console};
   return app::RunProgram(session, [&console](bool closing_note_shown) { console.Finish(closing_note_shown); });
 }

@@ -17,7 +17,7 @@
 namespace {
 
 // Other keys typed after the end are let go.
-void WaitForEnter(terminal::ConsolePlatform& keys) {
+void WaitForEnter(terminal::Platform& keys) {
   std::string input;
   while (input.find('\r') == std::string::npos) {
     input.clear();

@@ -1,10 +1,13 @@
 // Program entry on Windows: takes the console, runs the screens, gives the console back.
 #include <windows.h>
 
+#include <cstdio>
+
+#include "app/command_line.h"
 #include "app/screen_map.h"
 #include "content/content_tables.h"
 #include "terminal/pace_step.h"
-#include "terminal/win32/console_modes.h"
+#include "terminal/win32/windows_modes.h"
 #include "terminal/win32/windows_console.h"
 
 namespace {
@@ -18,15 +21,20 @@ bool IsMissing(HANDLE handle) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // --help and --version answer and end before the console is touched.
+  const app::CommandLine command_line = app::ReadCommandLine(argc, argv);
+  if (command_line.request != app::CommandLineRequest::kRun) {
+    return app::AnswerCommandLine(command_line, stdout, stderr);
+  }
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   // With no output at all there is nothing to show: end before touching the console.
   if (IsMissing(out)) return 1;
 
-  terminal::ConsoleModes modes(in, out);
-  terminal::WindowsConsole console(in, out, terminal::kPaceStep, &modes);
-  console.SetSizeNoticeText(content::size_notice);
-  screen::Session session{console};
-  return app::RunProgram(session, [&console](bool closing_note_shown) { console.Finish(closing_note_shown); });
+  terminal::WindowsModes modes(in, out);
+  const std::unique_ptr<terminal::ConsoleCore> console = terminal::OpenWindowsConsole(in, out, terminal::kPaceStep, &modes);
+  console->SetSizeNoticeText(content::size_notice);
+  screen::Session session{*console};
+  return app::RunProgram(session, [&console](bool closing_note_shown) { console->Finish(closing_note_shown); });
 }

@@ -21,8 +21,8 @@ using ScreenStarted = std::function<void(ScreenId)>;
 // closing note was the last).
 void RunScreens(Session& session, ScreenId first = ScreenId::kMainMenu, const ScreenStarted& started = {});
 
-// The whole program on a console: the screens, then `finish` sending what is still
-// gathered and giving the terminal back, told whether the closing note ended the
+// The whole program on a console: the screens, then `finish` showing the screen as
+// it stands and giving the terminal back, told whether the closing note ended the
 // screens. Returns the exit status: 0 after the closing note and after the end of
 // input (which ends the program like a break request); 1 when output cannot be
 // shown, a failure and not a success, said on standard error (SayOutputFailed).

@@ -1,7 +1,7 @@
 // Peak and current resident memory (VmHWM, VmRSS) over a long run of random keys: the whole
 // screen loop, restarted whenever key 4 ends it, for 1,000,000 keys. Once on a
 // console that drops all output, once through the terminal adapter (output
-// translator and key decoder, as the TerminalConsole uses them, minus the system
+// side and key decoder, as the POSIX console uses them, minus the system
 // calls), where the per-character caches could grow.
 #include <array>
 #include <chrono>
@@ -26,7 +26,7 @@ constexpr std::uint32_t kSeed = 20240605;
 constexpr std::size_t kTotalKeys = 1'000'000;
 constexpr std::array<std::size_t, 3> kCheckpoints = {10'000, 100'000, kTotalKeys};
 constexpr long kFlatSlackKib = 128;  // a few pages of allocator and stdio noise
-constexpr long kMemoryGoalKib = 8 * 1024;
+constexpr long kMemoryGoalKib = 4 * 1024;
 
 // One key in four is any byte; the rest are keys the screens accept, Enter and the
 // answers most often, so that knowledge checks run to their result screen.
@@ -137,7 +137,7 @@ class AdapterConsole : public screen::Console {
 
  private:
   void Send() {
-    output_.Pause();  // no pace: what is gathered is sent, then dropped
+    output_.Pause();  // no pace: the screen is shown, then dropped
     written_.clear();
   }
 

@@ -25,7 +25,7 @@
 #include "support/string_platform.h"
 #include "terminal/console_core.h"
 #include "terminal/pace_step.h"
-#include "terminal/posix/terminal_console.h"
+#include "terminal/posix/posix_platform.h"
 
 namespace bench {
 namespace {
@@ -34,10 +34,11 @@ using std::chrono::duration;
 using std::chrono::milliseconds;
 
 constexpr int kStartRuns = 50;
-constexpr double kStartGoal = 1.5;       // x the floor
-constexpr double kCpuGoalPercent = 1.0;  // of wall time
+constexpr double kStartGoal = 1.0;       // x the floor
+constexpr double kCpuGoalPercent = 1.0;  // of wall time, waiting at a prompt
+constexpr double kPacingGoal = 1.2;      // x a bare write+sleep loop
 constexpr double kPaceGoalPercent = 10.0;
-constexpr long kMemoryGoalKib = 8 * 1024;
+constexpr long kMemoryGoalKib = 4 * 1024;
 constexpr auto kIdleWait = std::chrono::seconds(10);
 constexpr int kPrefaceRuns = 5;
 constexpr milliseconds kTimeout{10'000};
@@ -60,7 +61,7 @@ std::string OnTerminal(std::string_view sjis, std::string_view before = {}) {
   terminal::ConsoleCore output(std::make_unique<testing_support::StringPlatform>(utf8), terminal::TerminalEncoding::kUtf8,
                                std::chrono::nanoseconds::zero());
   ScreenWrites(output, before);
-  output.Pause();  // no pace: what is gathered is sent
+  output.Pause();  // no pace: the screen is shown
   utf8.clear();
   ScreenWrites(output, sjis);
   output.Pause();
@@ -199,10 +200,11 @@ bool MeasurePrefaces(PtyChild& child) {
     per_step.push_back(Ms(*done - t0) / static_cast<double>(steps));
   }
   const double cpu = Median(cpu_percent);
-  std::printf("    paced preface (%zu steps, %zu pauses on the recording console), median of %d: %.3f %% CPU "
-              "(goal < %.0f %%) %s;\n    a bare write+sleep loop of as many steps (the floor): %.3f %% CPU\n",
-              steps, pauses, kPrefaceRuns, cpu, kCpuGoalPercent, Verdict(cpu < kCpuGoalPercent),
-              PaceFloorCpuPercent(steps));
+  const double floor = PaceFloorCpuPercent(steps);
+  const bool cpu_met = cpu <= kPacingGoal * floor;
+  std::printf("    paced preface (%zu steps, %zu pauses on the recording console), median of %d: %.3f %% CPU;\n"
+              "    a bare write+sleep loop of as many steps (the floor): %.3f %% CPU: %.2fx (goal <= %.1fx) %s\n",
+              steps, pauses, kPrefaceRuns, cpu, floor, cpu / floor, kPacingGoal, Verdict(cpu_met));
   const double step_ms = duration<double, std::milli>(terminal::kPaceStep).count();
   const double error = 100.0 * (Median(per_step) - step_ms) / step_ms;
   const bool pace_met = std::abs(error) <= kPaceGoalPercent;
@@ -210,7 +212,7 @@ bool MeasurePrefaces(PtyChild& child) {
               Median(per_step), step_ms, error, kPaceGoalPercent, Verdict(pace_met));
   for (double v : per_step) std::printf(" %.4f", v);
   std::printf("\n");
-  return cpu < kCpuGoalPercent && pace_met;
+  return cpu_met && pace_met;
 }
 
 bool MeasureIdleAndPace(const std::string& binary, const Expected& menu) {

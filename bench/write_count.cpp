@@ -1,37 +1,66 @@
 // Writes to the terminal per screen against the count the output rules give: one
-// before each pause step, each key read and the exit, wherever output is gathered
-// there. The real TerminalConsole (pace step 0, output to /dev/null, keys from a
-// filled pipe) counts its writes; the same screens on a recording console give the
-// flush points and whether anything is gathered at each. Fewer writes fail as
-// surely as more: paced text sent in one piece no longer types itself in.
+// at each pause step, each key read, each echo and the exit, wherever the screen has
+// changed since the last one. The real console on the POSIX platform (pace step 0,
+// output to /dev/null, keys from a filled pipe) counts its writes; the same screens
+// on a recording console, read into a screen model of their own, give the flush
+// points and whether the screen changed at each. Fewer writes fail as surely as
+// more: paced text sent in one piece no longer types itself in.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/screen_map.h"
+#include "support/model_feed.h"
 #include "support/recording_console.h"
-#include "terminal/posix/terminal_console.h"
+#include "terminal/console_core.h"
+#include "terminal/posix/posix_platform.h"
 
 namespace bench {
 namespace {
 
 using screen::ScreenId;
 
-// Passes everything on and notes the flush points the output rules name.
+// What a person can see of a screen model: every cell, the cursor, the modes and
+// the bells rung.
+struct Seen {
+  std::vector<terminal::ScreenModel::Cell> cells;
+  terminal::CellPos cursor{1, 1};
+  bool autowrap_off = false;
+  bool cursor_hidden = false;
+  bool operator==(const Seen&) const = default;
+};
+
+Seen SeenOf(const terminal::ScreenModel& model) {
+  Seen seen;
+  for (int row = 1; row <= terminal::ScreenModel::kRows; ++row) {
+    for (int col = 1; col <= terminal::ScreenModel::kCols; ++col) seen.cells.push_back(model.At(row, col));
+  }
+  seen.cursor = model.cursor();
+  seen.autowrap_off = model.autowrap_off();
+  seen.cursor_hidden = model.cursor_hidden();
+  return seen;
+}
+
+// Passes everything on and notes the flush points the output rules name, and at
+// which of them the screen has changed.
 class FlushPointCounter : public screen::Console {
  public:
-  explicit FlushPointCounter(screen::Console& inner) : inner_(inner) {}
+  explicit FlushPointCounter(screen::Console& inner) : inner_(inner), feed_(model_) {}
   void Write(std::string_view bytes) override {
-    pending_ += bytes.size();
+    feed_.Write(bytes);
     inner_.Write(bytes);
   }
   void Echo(std::uint8_t key) override {
-    ++pending_;
+    feed_.Echo(key);
     inner_.Echo(key);
+    FlushPoint();
+    ++echoes_;
   }
   std::uint8_t ReadKey() override {
     FlushPoint();
@@ -43,21 +72,44 @@ class FlushPointCounter : public screen::Console {
     ++pauses_;
     inner_.Pause();
   }
+  // The exit is a flush point too.
+  void Finish() {
+    feed_.Finish();
+    FlushPoint();
+  }
   std::size_t pauses() const { return pauses_; }
   std::size_t key_reads() const { return key_reads_; }
-  std::size_t empty_flush_points() const { return empty_; }
-  bool pending_at_exit() const { return pending_ != 0; }
+  std::size_t echoes() const { return echoes_; }
+  std::size_t changed() const { return changed_; }
 
  private:
   void FlushPoint() {
-    if (pending_ == 0) ++empty_;
-    pending_ = 0;
+    Seen now = SeenOf(model_);
+    if (now != seen_ || model_.bells() > 0) ++changed_;
+    seen_ = std::move(now);
+    model_.Shown();
   }
   screen::Console& inner_;
-  std::size_t pending_ = 0;
+  terminal::ScreenModel model_;
+  testing_support::ModelFeed feed_;
+  Seen seen_ = SeenOf(terminal::ScreenModel());
   std::size_t pauses_ = 0;
   std::size_t key_reads_ = 0;
-  std::size_t empty_ = 0;
+  std::size_t echoes_ = 0;
+  std::size_t changed_ = 0;
+};
+
+// The POSIX platform, its writes counted.
+class CountingPlatform : public terminal::PosixPlatform {
+ public:
+  CountingPlatform(int in, int out, std::size_t& writes) : PosixPlatform(in, out), writes_(writes) {}
+  void WriteAll(std::string_view bytes) override {
+    ++writes_;
+    PosixPlatform::WriteAll(bytes);
+  }
+
+ private:
+  std::size_t& writes_;
 };
 
 struct Scenario {
@@ -116,19 +168,20 @@ bool Report(const Scenario& s) {
     std::perror("write_count");
     return false;
   }
-  terminal::TerminalConsole terminal(in, out, terminal::TerminalEncoding::kUtf8, std::chrono::nanoseconds(0), nullptr);
+  std::size_t writes = 0;
+  terminal::ConsoleCore terminal(std::make_unique<CountingPlatform>(in, out, writes), terminal::TerminalEncoding::kUtf8,
+                                 std::chrono::nanoseconds(0));
   Play(s, terminal);
   terminal.Finish(s.screens.empty());
+  points.Finish();
   close(in);
   close(out);
 
-  const std::size_t exit_write = points.pending_at_exit() ? 1 : 0;
-  const std::size_t flush_points = points.pauses() + points.key_reads() + exit_write;
-  const std::size_t expected = flush_points - points.empty_flush_points();
-  const std::size_t writes = terminal.writes();
+  const std::size_t flush_points = points.pauses() + points.key_reads() + points.echoes() + 1;
+  const std::size_t expected = points.changed();
   const char* verdict = writes == expected ? "met" : writes < expected ? "FEWER" : "MORE";
-  std::printf("%-22s %7zu %7zu %9zu %5zu %12zu %8zu  %s\n", s.name, writes, points.pauses(), points.key_reads(),
-              exit_write, flush_points, expected, verdict);
+  std::printf("%-22s %7zu %7zu %9zu %7zu %12zu %8zu  %s\n", s.name, writes, points.pauses(), points.key_reads(),
+              points.echoes(), flush_points, expected, verdict);
   return writes == expected;
 }
 
@@ -136,9 +189,9 @@ bool Report(const Scenario& s) {
 }  // namespace bench
 
 int main() {
-  std::printf("Writes to the terminal per screen (goal: writes = expected, the flush points with output gathered;\n"
-              "flush points = pauses + key reads + exit)\n");
-  std::printf("%-22s %7s %7s %9s %5s %12s %8s  %s\n", "scenario", "writes", "pauses", "key_reads", "exit",
+  std::printf("Writes to the terminal per screen (goal: writes = expected, the flush points where the screen\n"
+              "changed; flush points = pauses + key reads + echoes + the exit)\n");
+  std::printf("%-22s %7s %7s %9s %7s %12s %8s  %s\n", "scenario", "writes", "pauses", "key_reads", "echoes",
               "flush_points", "expected", "goal");
   bool all_met = true;
   for (const bench::Scenario& s : bench::Scenarios()) all_met = bench::Report(s) && all_met;

@@ -20,12 +20,11 @@ void SetAttributes(Console& con, DisplayAttr attr);    // ESC [n;...m
 void CursorDown(Console& con, int n);                  // ESC [nB (ESC [B for 1)
 void CursorLeft(Console& con, int n);                  // ESC [nD (ESC [D for 1)
 // Down one row and back over a double-width piece just written (ESC [B ESC [2D):
-// the step of a frame's side, a constant so that whole sides can be made at
-// compile time.
+// the step of a frame's side.
 inline constexpr std::string_view kDownUnderPiece = "\x1b[B\x1b[2D";
 void PutChar(Console& con, std::uint8_t byte);
 void Beep(Console& con);                               // BEL
-inline void WriteText(Console& con, std::string_view text) { con.Write(text); }  // the most frequent call
+inline void WriteText(Console& con, std::string_view text) { con.Write(text); }
 void WriteText(Console& con, int value);
 void WriteText(Console& con, double value);
 void NewLine(Console& con);                            // CR LF

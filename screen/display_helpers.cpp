@@ -1,8 +1,7 @@
 #include "screen/display_helpers.h"
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
+#include <string>
 
 #include "screen/console_ops.h"
 
@@ -26,7 +25,7 @@ void PacedWriteAt(Console& con, DisplayAttr attr, ScreenPos pos, std::string_vie
   SetAttributes(con, attr);
   MoveCursor(con, pos.row, pos.col);
   for (std::size_t i = 0; i + 2 <= text.size(); i += 2) {
-    WriteText(con, std::string_view(text.data() + i, 2));  // in bounds: no substr check
+    WriteText(con, text.substr(i, 2));
     PacePause(con);
   }
 }
@@ -35,43 +34,20 @@ void PacePause(Console& con) { con.Pause(); }
 
 namespace {
 
-// `steps` times the piece with what follows it on each step, made at compile time.
-template <std::size_t kSteps, std::size_t kStep>
-constexpr std::array<char, kSteps * kStep> Steps(std::string_view piece, std::string_view after) {
-  std::array<char, kSteps * kStep> bytes{};
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const std::size_t at = i % kStep;
-    bytes[i] = at < piece.size() ? piece[at] : after[at - piece.size()];
+// One edge in one write: `pieces` times the piece, each followed by `step`.
+void DrawEdge(Console& con, std::string_view piece, std::string_view step, int pieces) {
+  std::string edge;
+  for (int i = 0; i < pieces; ++i) {
+    edge += piece;
+    edge += step;
   }
-  return bytes;
+  WriteText(con, edge);
 }
 
-// The longest edges a frame on the 80-by-25 screen has, made at compile time: an
-// edge is one write of a part of one (a longer one, a few writes).
-constexpr std::size_t kMostAcross = 40;  // pieces
-constexpr std::size_t kMostDown = 25;
-constexpr std::size_t kAcrossStep = kFramePieceH.size();
-constexpr std::size_t kDownStep = kFramePieceV.size() + kDownUnderPiece.size();
-constexpr auto kHorizontalEdge = Steps<kMostAcross, kAcrossStep>(kFramePieceH, {});
-constexpr auto kVerticalEdge = Steps<kMostDown, kDownStep>(kFramePieceV, kDownUnderPiece);
-
-// `pieces` steps of `edge`, whose steps are `step` bytes each.
-void DrawEdge(Console& con, std::string_view edge, std::size_t step, int pieces) {
-  for (std::size_t left = pieces > 0 ? static_cast<std::size_t>(pieces) * step : 0; left > 0;) {
-    const std::size_t now = std::min(left, edge.size());
-    WriteText(con, edge.substr(0, now));
-    left -= now;
-  }
-}
-
-void DrawHorizontalEdge(Console& con, int pieces) {
-  DrawEdge(con, {kHorizontalEdge.data(), kHorizontalEdge.size()}, kAcrossStep, pieces);
-}
+void DrawHorizontalEdge(Console& con, int pieces) { DrawEdge(con, kFramePieceH, {}, pieces); }
 
 // One vertical edge, downward from the cursor.
-void DrawVerticalEdge(Console& con, int pieces) {
-  DrawEdge(con, {kVerticalEdge.data(), kVerticalEdge.size()}, kDownStep, pieces);
-}
+void DrawVerticalEdge(Console& con, int pieces) { DrawEdge(con, kFramePieceV, kDownUnderPiece, pieces); }
 
 }  // namespace
 

@@ -1,10 +1,7 @@
 #include "terminal/console_core.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
-
-#include "terminal/gathered_output.h"
 
 namespace terminal {
 namespace {
@@ -12,76 +9,32 @@ namespace {
 // How far paced text may fall behind and still catch up: more than a browser's
 // frame (17 ms) or a scheduler's hiccup, less than a pause a person would see.
 constexpr std::chrono::milliseconds kCatchUpLimit{50};
-using Events = ConsolePlatform::Events;
-using InputWait = ConsolePlatform::InputWait;
-
-// The adapter's own screen (the size notice) into a model of its own, and to the
-// side as it comes.
-class OwnScreen : public TokenSink {
- public:
-  OwnScreen(ScreenModel& own, OutputSide& side) : own_(own), side_(side) {}
-  void Take(const StreamToken& token) override { side_.Take(token, own_.Apply(token), own_); }
-
- private:
-  ScreenModel& own_;
-  OutputSide& side_;
-};
+using Events = Platform::Events;
+using InputWait = Platform::InputWait;
 
 }  // namespace
 
-ConsoleCore::ConsoleCore(std::unique_ptr<ConsolePlatform> platform, TerminalEncoding encoding,
-                         std::chrono::nanoseconds pace_step, std::unique_ptr<OutputSide> side)
-    : platform_(std::move(platform)), pace_step_(pace_step), side_(std::move(side)), decoder_(encoding) {
-  if (side_) return;
-  side_ = std::make_unique<GatheredOutput>(
-      encoding,
-      [this](std::string_view bytes) {
-        ++writes_;
-        platform_->WriteAll(bytes);
-      },
-      [this](std::string_view bytes) { platform_->KeepExitBytes(bytes); });
-}
+ConsoleCore::ConsoleCore(std::unique_ptr<Platform> platform, TerminalEncoding encoding,
+                         std::chrono::nanoseconds pace_step, EscapeSide::Clears clears)
+    : platform_(std::move(platform)),
+      pace_step_(pace_step),
+      side_(std::make_unique<EscapeSide>(*platform_, encoding, clears)),
+      decoder_(encoding) {}
+
+ConsoleCore::ConsoleCore(std::unique_ptr<Platform> platform, std::unique_ptr<OutputSide> side,
+                         TerminalEncoding encoding, std::chrono::nanoseconds pace_step)
+    : platform_(std::move(platform)), pace_step_(pace_step), side_(std::move(side)), decoder_(encoding) {}
 
 void ConsoleCore::SetSizeNoticeText(SizeNoticeText text) { std::copy(text.begin(), text.end(), notice_text_.begin()); }
 
-// A painted clear covers the terminal's whole size, so the side learns it before
-// it shows the first screen's clear, not at the first look after it.
-void ConsoleCore::Write(std::string_view bytes) {
-  if (!size_taken_) {
-    size_taken_ = true;
-    if (const std::optional<TerminalSize> size = platform_->Size()) side_->SetTerminalSize(*size);
-  }
-  written_.Append(bytes);
-}
+// The model follows the screens' stream as it is written; it is shown at the points
+// a person could see it.
+void ConsoleCore::Write(std::string_view bytes) { reader_.Read(bytes, model_); }
 
+// An echo is seen as it is typed, before whatever the screens answer to the key.
 void ConsoleCore::Echo(std::uint8_t key) {
-  ReadWritten();
-  reader_.ReadEcho(key, *this);
-  DrawStandIns();
-}
-
-// The screens' bytes since the last point a person could see them, read in one go
-// (the reader cuts them the same however they were written); the halves they
-// leave alone are shown by their stand-ins after them.
-void ConsoleCore::ReadWritten() {
-  if (written_.empty()) return;
-  reader_.Read(written_.view(), *this);
-  written_.clear();
-  DrawStandIns();
-}
-
-// While the size notice shows, the screens' stream is kept in the model only.
-void ConsoleCore::Take(const StreamToken& token) {
-  const TokenMeaning meaning = model_.Apply(token);
-  if (!notice_shown()) side_->Take(token, meaning, model_);
-}
-
-// Today's terminals blank a whole double-width character when either half is
-// written over; the old console kept the other half.
-void ConsoleCore::DrawStandIns() {
-  if (!model_.has_lone_halves()) return;
-  model_.TakeLoneHalves(lone_);
-  if (!lone_.empty() && !notice_shown()) side_->StandIns(model_, lone_);
+  reader_.ReadEcho(key, model_);
+  Show();
 }
 
 std::uint8_t ConsoleCore::ReadKey() {
@@ -169,8 +122,7 @@ void ConsoleCore::Finish(bool closing_note_shown) {
   } catch (const screen::InputClosed&) {
     // The size notice ended by the end of input: the way out starts below it.
   }
-  ReadWritten();
-  reader_.Finish(*this);
+  reader_.Finish(model_);
   closing_ = closing_note_shown;
   Flush();
   platform_->GiveBack();
@@ -181,12 +133,11 @@ void ConsoleCore::Show() {
   Flush();
 }
 
-// What is gathered goes out (while the notice shows the screen waits), the bell
-// with it, and the platform keeps the way out for the screen as it now stands.
+// The screen as it now stands is shown (while the notice shows the screen waits,
+// and its bell goes unheard), and the platform keeps the way out for it.
 void ConsoleCore::Flush() {
-  ReadWritten();
   if (!notice_shown()) side_->Show(model_);
-  model_.BellSent();
+  model_.Shown();
   KeepWayOut();
 }
 
@@ -197,15 +148,13 @@ void ConsoleCore::KeepWayOut() {
   way_out_kept_ = plan;
 }
 
-// The notice, at once, in place of the screen; what was gathered is dropped with it.
+// The notice, at once, in place of the screen: a screen of the adapter's own.
 void ConsoleCore::ShowSizeNotice(TerminalSize now) {
-  side_->Drop();
   ScreenModel own;
   StreamReader own_reader;
-  OwnScreen sink(own, *side_);
-  own_reader.Read(SizeNoticeStream(notice_text_, now), sink);
-  own_reader.Finish(sink);
-  side_->ShowOwn(own);
+  own_reader.Read(SizeNoticeStream(notice_text_, now), own);
+  own_reader.Finish(own);
+  side_->Show(own);
   notice_rows_ = std::max(1, own.LastDrawnRow());  // a row at least, whatever its texts
   Flush();
 }
@@ -214,7 +163,6 @@ void ConsoleCore::ShowSizeNotice(TerminalSize now) {
 // resize shows the screen again in full, or the size notice while the terminal is
 // too small; an end request ends the program here, before anything is drawn again.
 void ConsoleCore::HandleEvents() {
-  ReadWritten();  // a repaint draws the model as the screens have written it
   Events events = platform_->TakeEvents();
   bool first_look = false;
   if (!size_checked_) {
@@ -238,7 +186,6 @@ void ConsoleCore::HandleEvents() {
     if (events.continued) platform_->TakeAgain();
     repaint = repaint || events.continued || (events.resized && !first_look);
     const std::optional<TerminalSize> size = platform_->Size();
-    if (size) side_->SetTerminalSize(*size);
     if (size && !LargeEnough(*size)) {
       events = WaitForRoom(*size);
       repaint = true;
@@ -248,7 +195,7 @@ void ConsoleCore::HandleEvents() {
   }
   if (repaint) {
     notice_rows_ = 0;
-    side_->Repaint(model_);
+    side_->Forget();
     Flush();
   }
 }

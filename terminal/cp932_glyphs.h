@@ -3,35 +3,25 @@
 // instead of an iconv call per glyph, the same bytes on every build.
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
+#include <string>
 
 namespace terminal {
 
-extern const std::uint8_t kGlyphRow[256];
-extern const std::uint32_t kGlyphs[];
-
 struct Utf8Glyph {
-  std::uint32_t packed;  // the bytes (first lowest) | length << 24 | wide << 28; 0: no character
-  bool found() const { return packed != 0; }
-  unsigned length() const { return packed >> 24 & 0xF; }
+  char bytes[3];      // the first `length()` of them
+  std::uint8_t info;  // length | wide << 4; 0: no character
+  bool found() const { return info != 0; }
+  unsigned length() const { return info & 0xFu; }
   // Two columns on every terminal (East Asian Wide or Fullwidth).
-  bool wide() const { return (packed >> 28 & 1) != 0; }
-  // The bytes at `at`, for a caller that has made room for four; just behind them.
-  char* CopyTo(char* at) const {
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(at, &packed, 4);  // one store: the length's byte is written over next
-    } else {
-      for (unsigned i = 0; i < 3; ++i) at[i] = static_cast<char>(packed >> (8 * i) & 0xFF);
-    }
-    return at + length();
-  }
+  bool wide() const { return (info & 0x10u) != 0; }
+  void AppendTo(std::string& out) const { out.append(bytes, length()); }
 };
 
+extern const std::uint8_t kGlyphRow[256];
+extern const Utf8Glyph kGlyphs[];
+
 // A code as the stream reader gives it: one byte, or lead << 8 | trail.
-inline Utf8Glyph Cp932Utf8(std::uint16_t code) {
-  return {kGlyphs[kGlyphRow[code >> 8] * 256u + (code & 0xFFu)]};
-}
+inline const Utf8Glyph& Cp932Utf8(std::uint16_t code) { return kGlyphs[kGlyphRow[code >> 8] * 256u + (code & 0xFFu)]; }
 
 }  // namespace terminal

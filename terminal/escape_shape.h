@@ -32,24 +32,17 @@ constexpr EscapeStep NextEscapeStep(std::string_view collected, std::uint8_t byt
   return is_final ? EscapeStep::kComplete : EscapeStep::kAbandon;
 }
 
-// The length of the whole escape sequence at the start of text, or 0 when none
-// stands there in full (cut off by the end of text, or no sequence after all).
-constexpr std::size_t CompleteSequenceLength(std::string_view text) {
-  if (text.empty() || text[0] != '\x1b') return 0;
-  // The common shape at once: ESC [, parameters, a final byte.
-  if (text.size() >= 3 && text[1] == '[') {
-    std::size_t at = 2;
-    while (at < text.size() && at < kLongestSequence && text[at] >= 0x30 && text[at] <= 0x3F) ++at;
-    if (at < text.size() && at < kLongestSequence && text[at] >= 0x40 && text[at] <= 0x7E) return at + 1;
-  }
-  for (std::size_t length = 1; length < text.size(); ++length) {
-    switch (NextEscapeStep(text.substr(0, length), static_cast<std::uint8_t>(text[length]))) {
-      case EscapeStep::kAbandon: return 0;
-      case EscapeStep::kComplete: return length + 1;
-      case EscapeStep::kContinue: break;
-    }
-  }
-  return 0;
+// A control sequence (ESC [ ...) in its parts: what stands between the bracket and the
+// final byte, and the final byte; `csi` is false for any other escape sequence.
+struct SequenceParts {
+  bool csi = false;
+  std::string_view params;
+  char final_byte = 0;
+};
+
+constexpr SequenceParts PartsOf(std::string_view sequence) {
+  if (sequence.size() < 3 || sequence[1] != '[') return {};
+  return {true, sequence.substr(2, sequence.size() - 3), sequence.back()};
 }
 
 }  // namespace terminal

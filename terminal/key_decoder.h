@@ -26,13 +26,13 @@ inline constexpr char kUnmappableKey = '?';
 inline constexpr char kEscapeKey = '\x1b';
 
 // How long the caller waits for the next byte of a held escape sequence before it
-// calls Timeout. A terminal writes a key's sequence at once; a wait this short
-// still answers a lone Esc at once to the eye (vim's defaults.vim waits as long).
+// calls Timeout; a terminal writes a key's sequence at once.
 inline constexpr std::chrono::milliseconds kEscapeSequenceWait{100};
-// How many waits in a row without a byte end a held sequence: 400 ms. A sequence
-// split on its way (ssh over a slow link, a TCP segment held back by a delayed
-// acknowledgement of up to 200 ms) goes on arriving within that time, and its rest
-// must not become keys; tmux waits 500 ms for the same reason.
+// How many waits in a row without a byte end a held sequence: 400 ms, so a lone Esc
+// is answered after 400 ms. A sequence split on its way (ssh over a slow link, a
+// TCP segment held back by a delayed acknowledgement of up to 200 ms) goes on
+// arriving within that time, and its rest must not become keys; tmux waits 500 ms
+// for the same reason.
 inline constexpr int kSilentWaitsToEnd = 4;
 
 class KeyDecoder {

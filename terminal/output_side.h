@@ -1,16 +1,11 @@
-// The side of the console that shows the screen model to the person: chosen once
-// at start, owned by ConsoleCore beside the reader and the model. Two kinds exist:
-// escape sequences gathered for a terminal (GatheredOutput) and a Windows console
-// drawn cell by cell (ConsoleCells). The core calls the same operations at the
-// same points on either; neither reads the screens' stream or decides what a token
-// means (the model does), each only renders.
+// The side of the console that shows the screen model to the person, chosen once at
+// start and owned by ConsoleCore: escape sequences for a terminal (EscapeSide), or a
+// Windows console's cells (CellsSide). At each point a person could see the screen,
+// the core hands it the model; the side compares it with what it last showed and
+// shows what changed, in its own terms. The bell and the way out are events.
 #pragma once
 
-#include <span>
-
 #include "terminal/screen_model.h"
-#include "terminal/stream_reader.h"
-#include "terminal/terminal_size.h"
 #include "terminal/way_out.h"
 
 namespace terminal {
@@ -19,29 +14,14 @@ class OutputSide {
  public:
   virtual ~OutputSide() = default;
 
-  // A token `screen` has just applied, and what it meant there.
-  virtual void Take(const StreamToken& token, TokenMeaning meaning, const ScreenModel& screen) = 0;
-  // Halves of double-width characters that text has just left alone on `screen`.
-  virtual void StandIns(const ScreenModel& screen, std::span<const CellPos> lone) = 0;
-  // Shows what has changed since the last Show (one write at most), with a bell
-  // not yet sounded.
+  // Shows `screen` as it is now, and the bell it has rung since it was last shown.
   virtual void Show(const ScreenModel& screen) = 0;
-  // The whole screen afresh at the next Show, in place of what is gathered:
-  // others may have drawn meanwhile.
-  virtual void Repaint(const ScreenModel& screen) = 0;
-  // What is gathered is dropped: a screen of the adapter's own comes in its place.
-  virtual void Drop() = 0;
-  // That screen (the size notice), taken token by token since Drop, shown whole now.
-  virtual void ShowOwn(const ScreenModel& own) = 0;
-  // The way out as it now stands, rendered and handed to the platform, which keeps
-  // it for every way out; called whenever the plan changes.
+  // What was shown is forgotten: others may have drawn meanwhile, and the next Show
+  // draws the whole screen.
+  virtual void Forget() = 0;
+  // The way out as it now stands, rendered and handed to the owner of the terminal,
+  // which keeps it for every way out; called whenever the plan changes.
   virtual void KeepWayOut(const WayOut& plan) = 0;
-
-  // The terminal's size as last reported, and whether its clears take its own
-  // default colours (TerminalEncoder::PaintClears): a side that paints every cell
-  // itself has no use for them.
-  virtual void SetTerminalSize(TerminalSize /*size*/) {}
-  virtual void PaintClears(bool /*paint*/) {}
 };
 
 }  // namespace terminal

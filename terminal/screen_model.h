@@ -1,23 +1,25 @@
-// What the old console's text screen holds at every moment, built from the tokens
-// of the screens' stream (StreamReader): each cell's character (or one half of a
+// What the old console's text screen holds at every moment, built from the screens'
+// stream as the StreamReader reads it: each cell's character (or one half of a
 // double-width one) with the attributes it was written in, the cursor, the
-// attributes in force, the two modes the screens change and a bell not yet sent.
-// Every output side draws from it (the whole screen again after a stop or a
-// resize, a console's cells at every flush) and learns from it which halves of
-// double-width characters text has left uncovered.
+// attributes in force and the two modes the screens change. Every output side shows
+// the screen from it alone.
 //
-// What a token means is decided here alone: the parameters of a sequence are
-// read only when they are plain digits, a selection's codes become attributes,
-// and the whole clear homes the cursor. Apply says which of these a token was.
+// What the stream means is decided here alone: the parameters of a sequence are
+// read only when they are plain digits, a selection's codes become attributes, and
+// the whole clear homes the cursor, as on the old console.
 //
-// Pure: tokens in, state out.
+// Beside the screen it notes what happened since it was last shown (Shown): the
+// bells rung (before the last whole clear, or after it), a whole clear, the rows
+// that changed.
+//
+// Pure: the stream in, state out.
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
-#include <string>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "terminal/stream_reader.h"
 
@@ -33,25 +35,19 @@ struct CellPos {
 // (30-37, 40-47); kNormal is its normal text, light grey on black.
 enum class Colour : std::uint8_t { kNormal, kBlack, kRed, kGreen, kYellow, kBlue, kMagenta, kCyan, kWhite };
 
-// A selection as the old console shows it. All zero is the normal text.
+// A selection as the old console shows it. All zero is the normal text. Its flags
+// take a bit each: a screen holds 2,000 cells, and a side keeps a copy of them.
 struct Attributes {
   Colour foreground = Colour::kNormal;
   Colour background = Colour::kNormal;
-  bool bold : 1 = false;  // intensity (1)
+  bool bold : 1 = false;       // intensity (1)
   bool underline : 1 = false;  // 4
-  bool blink : 1 = false;  // 5
-  bool reverse : 1 = false;  // 7
+  bool blink : 1 = false;      // 5
+  bool reverse : 1 = false;    // 7
   bool operator==(const Attributes&) const = default;
 };
 
-// What a token was, for an output side that does more than pass its bytes on.
-enum class TokenMeaning : std::uint8_t {
-  kOther,       // text, a control, or a sequence the model passes as it came
-  kSelection,   // an attribute selection: the attributes in force are the new ones
-  kWholeClear,  // every cell emptied and the cursor home, as the old console does
-};
-
-class ScreenModel {
+class ScreenModel : public StreamSink {
  public:
   // The old console's whole text screen, 80 by 25; the screens use its rows 1 to 24
   // (kSizeNeeded), and a line feed on row 24 moves to row 25 without scrolling.
@@ -70,14 +66,18 @@ class ScreenModel {
     std::uint16_t code = 0;  // Shift_JIS: one byte, or lead << 8 | trail (both halves hold it); 0 when empty
     Part part = Part::kEmpty;
     Attributes attributes;
+    bool operator==(const Cell&) const = default;
   };
+  using Cells = std::array<Cell, kRows * kCols>;  // row by row
 
-  ScreenModel();
-
-  // One token of the screens' stream (or of a key's echo), and what it was.
-  TokenMeaning Apply(const StreamToken& token);
+  void Characters(std::span<const std::uint16_t> codes) override;
+  void Control(std::uint8_t byte) override;
+  void Sequence(std::string_view sequence) override;
 
   const Cell& At(int row, int col) const { return cells_[Index(row, col)]; }
+  const Cells& cells() const { return cells_; }
+  // The cells of one row, column 1 first.
+  std::span<const Cell, kCols> Row(int row) const { return std::span<const Cell, kCols>(&cells_[Index(row, 1)], kCols); }
   CellPos cursor() const { return {row_, col_}; }
   // The attributes in force.
   Attributes attributes() const { return attributes_; }
@@ -87,54 +87,40 @@ class ScreenModel {
   bool cleared() const { return cleared_; }
   // The lowest row holding anything written since the last clear; 0 for none.
   int LastDrawnRow() const { return last_drawn_row_; }
-  // A bell rung since the last BellSent: it sounds with whatever is sent next.
-  bool bell_pending() const { return bell_pending_; }
-  void BellSent() { bell_pending_ = false; }
-  // Cells that have become lone halves since the last call and still are, in the
-  // order they were uncovered.
-  std::vector<CellPos> TakeLoneHalves();
-  void TakeLoneHalves(std::vector<CellPos>& lone);  // the same into a vector kept for it
-  bool has_lone_halves() const { return !lone_.empty(); }
+
+  // Since the last Shown: the bells rung, how many of them came before the last
+  // whole clear, whether there was one, and which rows changed (since that clear,
+  // when there was one: every other row is empty).
+  int bells() const { return bells_; }
+  int bells_before_clear() const { return bells_before_clear_; }
+  bool cleared_since_shown() const { return cleared_since_shown_; }
+  bool RowChanged(int row) const { return changed_rows_[static_cast<std::size_t>(row)]; }
+  void Shown();
 
  private:
   static std::size_t Index(int row, int col) { return static_cast<std::size_t>((row - 1) * kCols + (col - 1)); }
   Cell& CellAt(int row, int col) { return cells_[Index(row, col)]; }
 
-  void Control(std::uint16_t byte);
-  TokenMeaning Sequence(const StreamToken& token);
-  TokenMeaning EraseDisplay(int which);  // ED's parameter
-  void Select(std::string_view params);
-  void PutText(std::span<const std::uint16_t> codes);
-  void Put(std::uint16_t code, int width);
+  void Put(std::uint16_t code);
+  void EraseDisplay(int which);  // ED's parameter
+  void EraseLine(int which);     // EL's parameter
   void Uncover(int row, int col);  // the cell is about to be written over or erased
   void Erase(int row, int from, int to);
   void LineFeed();
   int FindLastDrawnRow() const;
 
-  std::array<Cell, kRows * kCols> cells_{};
-  std::vector<CellPos> lone_;
+  Cells cells_{};
   int row_ = 1;
   int col_ = 1;
   int last_drawn_row_ = 0;
-  // Rows that may hold a whole double-width character (bit r for row r): text on
-  // any other row cannot uncover a half.
-  std::uint32_t wide_rows_ = 0;
   Attributes attributes_;
   bool autowrap_off_ = false;
   bool cursor_hidden_ = false;
   bool cleared_ = false;
-  bool bell_pending_ = false;
+  int bells_ = 0;
+  int bells_before_clear_ = 0;
+  bool cleared_since_shown_ = false;
+  std::bitset<kRows + 1> changed_rows_;  // by row number: bit 0 is unused
 };
-
-// In the header: the core calls it for every token.
-inline TokenMeaning ScreenModel::Apply(const StreamToken& token) {
-  switch (token.kind) {
-    case StreamToken::Kind::kText: PutText(token.codes); break;
-    case StreamToken::Kind::kCharacter: Put(token.code, token.width()); break;
-    case StreamToken::Kind::kControl: Control(token.code); break;
-    case StreamToken::Kind::kSequence: return Sequence(token);
-  }
-  return TokenMeaning::kOther;
-}
 
 }  // namespace terminal

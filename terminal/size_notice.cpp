@@ -1,6 +1,6 @@
 #include "terminal/size_notice.h"
 
-#include "terminal/decimal.h"
+#include <string>
 
 namespace terminal {
 
@@ -8,9 +8,9 @@ std::string SizeNoticeStream(const std::array<std::string_view, kSizeNoticePiece
   enum Piece { kTooSmall, kNeeded, kNow, kColumns, kRowsWord, kOrMore, kComesBack };
   const auto size_line = [&text](std::string& out, std::string_view label, TerminalSize size) {
     out += label;
-    AppendNumber(out, size.cols);
+    out += std::to_string(size.cols);
     out += text[kColumns];
-    AppendNumber(out, size.rows);
+    out += std::to_string(size.rows);
     out += text[kRowsWord];
   };
   std::string out = "\x1b[0m\x1b[2J";

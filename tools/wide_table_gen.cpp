@@ -70,23 +70,26 @@ bool WriteCp932(std::FILE* out) {
   return true;
 }
 
-// Each code packed as its UTF-8 bytes (first byte lowest), their count << 24 and
-// the verdict << 28; 0 for a code glibc's CP932 has no character for.
-std::uint32_t Packed(iconv_t cd, const std::string& code) {
+// Each code as its UTF-8 bytes and their count | the verdict << 4; no bytes and a
+// count of 0 for a code glibc's CP932 has no character for.
+std::string Glyph(iconv_t cd, const std::string& code) {
+  const std::string none = "{{0, 0, 0}, 0}";
   char utf8[8] = {};
   char* src = const_cast<char*>(code.data());
   char* dst = utf8;
   std::size_t src_left = code.size(), dst_left = sizeof utf8;
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(cd, &src, &src_left, &dst, &dst_left) == static_cast<std::size_t>(-1)) return 0;
+  if (iconv(cd, &src, &src_left, &dst, &dst_left) == static_cast<std::size_t>(-1)) return none;
   const std::size_t length = sizeof utf8 - dst_left;
-  if (length == 0 || length > 3) return 0;  // CP932 has nothing past the BMP
+  if (length == 0 || length > 3) return none;  // CP932 has nothing past the BMP
   std::mbstate_t state{};
   wchar_t ch = 0;
-  if (std::mbrtowc(&ch, utf8, length, &state) != length) return 0;
-  std::uint32_t packed = static_cast<std::uint32_t>(length) << 24 | (IsWide(static_cast<char32_t>(ch)) ? 1u << 28 : 0);
-  for (std::size_t i = 0; i < length; ++i) packed |= static_cast<std::uint32_t>(static_cast<unsigned char>(utf8[i])) << (8 * i);
-  return packed;
+  if (std::mbrtowc(&ch, utf8, length, &state) != length) return none;
+  char glyph[64];
+  std::snprintf(glyph, sizeof glyph, "{{'\\x%02X', '\\x%02X', '\\x%02X'}, 0x%02X}", static_cast<unsigned char>(utf8[0]),
+                static_cast<unsigned char>(utf8[1]), static_cast<unsigned char>(utf8[2]),
+                static_cast<unsigned>(length) | (IsWide(static_cast<char32_t>(ch)) ? 0x10u : 0u));
+  return glyph;
 }
 
 bool WriteGlyphs(std::FILE* out) {
@@ -97,8 +100,8 @@ bool WriteGlyphs(std::FILE* out) {
   std::fprintf(out, "constexpr std::uint8_t kGlyphRow[256] = {");
   unsigned rows = 1;
   for (unsigned b = 0; b < 256; ++b) std::fprintf(out, "%s%u,", b % 16 == 0 ? "\n" : " ", IsLead(b) ? rows++ : 0);
-  std::fprintf(out, "\n};\n// By row * 256 + the last byte: UTF-8 bytes | length << 24 | wide everywhere << 28.\n");
-  std::fprintf(out, "constexpr std::uint32_t kGlyphs[%u] = {", rows * 256);
+  std::fprintf(out, "\n};\n// By row * 256 + the last byte: the UTF-8 bytes, their count | wide everywhere << 4.\n");
+  std::fprintf(out, "constexpr Utf8Glyph kGlyphs[%u] = {", rows * 256);
   std::size_t count = 0;
   for (unsigned lead = 0; lead < 256; ++lead) {
     if (lead != 0 && !IsLead(lead)) continue;
@@ -106,7 +109,7 @@ bool WriteGlyphs(std::FILE* out) {
       const std::string code = lead == 0 ? std::string(1, static_cast<char>(b))
                                          : std::string{static_cast<char>(lead), static_cast<char>(b)};
       const bool none = lead == 0 ? IsLead(b) : !IsTrail(b);
-      std::fprintf(out, "%s0x%08X,", count++ % 8 == 0 ? "\n" : " ", none ? 0u : Packed(cd, code));
+      std::fprintf(out, "%s%s,", count++ % 4 == 0 ? "\n" : " ", none ? "{{0, 0, 0}, 0}" : Glyph(cd, code).c_str());
     }
   }
   std::fprintf(out, "\n};\n");

@@ -130,7 +130,7 @@ PosixPlatform::Read PosixPlatform::ReadReady(std::string& bytes) {
   return Read::kEnded;  // end of input, or a terminal that has gone away
 }
 
-ConsolePlatform::InputWait PosixPlatform::WaitForInput(std::chrono::nanoseconds limit) {
+Platform::InputWait PosixPlatform::WaitForInput(std::chrono::nanoseconds limit) {
   pollfd ready[2] = {{in_fd_, POLLIN, 0}, {wake_fd(), POLLIN, 0}};
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(limit).count();
   const int count = poll(ready, wake_fd() >= 0 ? 2 : 1, static_cast<int>(ms));
@@ -183,7 +183,7 @@ bool PosixPlatform::SleepTakingInput(std::chrono::steady_clock::time_point deadl
 
 // A program moves to the background only while it is stopped, so whether the
 // terminal is still its own is asked at the first look and after each continue.
-ConsolePlatform::Events PosixPlatform::TakeEvents() {
+Platform::Events PosixPlatform::TakeEvents() {
   if (modes_ == nullptr) return {};
   const RecordedSignals recorded = modes_->TakeSignals();
   if (recorded.end_signal != 0) end_signal_ = recorded.end_signal;

@@ -4,12 +4,12 @@
 // the terminal back.
 #pragma once
 
-#include "terminal/console_platform.h"
+#include "terminal/platform.h"
 #include "terminal/posix/terminal_modes.h"
 
 namespace terminal {
 
-class PosixPlatform : public ConsolePlatform {
+class PosixPlatform : public Platform {
  public:
   // modes may be null: then no signal is looked at and nothing is given back.
   PosixPlatform(int in_fd, int out_fd, TerminalModes* modes = nullptr)

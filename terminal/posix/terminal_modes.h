@@ -39,7 +39,7 @@ class TerminalModes {
   TerminalModes(const TerminalModes&) = delete;
   TerminalModes& operator=(const TerminalModes&) = delete;
 
-  // The bytes that give the screen back (TerminalEncoder::ExitBytes), kept where
+  // The bytes that give the screen back (EscapeSide::ExitBytes), kept where
   // every way out finds them, a crash's handler included. Longer ones than a way
   // out can take (kExitBytesMost) are refused with std::length_error.
   void KeepExitBytes(std::string_view bytes);

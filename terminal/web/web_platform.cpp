@@ -75,7 +75,7 @@ bool WebPlatform::ReadInput(std::string& bytes) {
   return true;  // a page's keyboard never ends
 }
 
-ConsolePlatform::InputWait WebPlatform::WaitForInput(std::chrono::nanoseconds limit) {
+Platform::InputWait WebPlatform::WaitForInput(std::chrono::nanoseconds limit) {
   return soramine_wait(std::chrono::duration<double, std::milli>(limit).count()) != 0 ? InputWait::kReady
                                                                                       : InputWait::kNone;
 }

@@ -16,12 +16,12 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/console_platform.h"
+#include "terminal/platform.h"
 #include "terminal/screen_model.h"
 
 namespace terminal {
 
-class WebPlatform : public ConsolePlatform {
+class WebPlatform : public Platform {
  public:
   void WriteAll(std::string_view bytes) override;
   // Waits for input; when none has come yet, the page is told first that the

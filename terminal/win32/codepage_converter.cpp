@@ -1,6 +1,6 @@
 // CharsetConverter on Windows: the system's code-page conversions, through UTF-16.
 // Only the two encodings the Windows console needs are known: CP932 (the screens)
-// and UTF-8 (the console, see console_modes.h). Windows' EUC-JP (20932) is not
+// and UTF-8 (the console, see windows_modes.h). Windows' EUC-JP (20932) is not
 // glibc's EUC-JP-MS, and no Windows console speaks it, so it is not offered.
 #include <windows.h>
 

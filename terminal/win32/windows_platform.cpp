@@ -27,7 +27,7 @@ DWORD Milliseconds(std::chrono::nanoseconds span) {
 
 // The system timer ticks every 15.6 ms unless asked for finer: without this a 5 ms
 // pacing step would sleep three times as long.
-WindowsPlatform::WindowsPlatform(void* in, void* out, ConsoleModes* modes)
+WindowsPlatform::WindowsPlatform(void* in, void* out, WindowsModes* modes)
     : in_(in), out_(out), modes_(modes), input_is_console_(IsConsole(in)), input_is_pipe_(GetFileType(in) == FILE_TYPE_PIPE) {
   timeBeginPeriod(kTimerPeriodMs);
 }
@@ -72,7 +72,7 @@ bool WindowsPlatform::ReadBytes(std::string& bytes) {
   return true;
 }
 
-ConsolePlatform::InputWait WindowsPlatform::WaitForInput(std::chrono::nanoseconds limit) {
+Platform::InputWait WindowsPlatform::WaitForInput(std::chrono::nanoseconds limit) {
   if (input_is_console_) {
     return WaitForSingleObject(in_, Milliseconds(limit)) == WAIT_OBJECT_0 ? InputWait::kReady : InputWait::kNone;
   }
@@ -91,7 +91,7 @@ void WindowsPlatform::SleepUntil(std::chrono::steady_clock::time_point deadline)
   Sleep(Milliseconds(deadline - std::chrono::steady_clock::now()));
 }
 
-ConsolePlatform::Events WindowsPlatform::TakeEvents() {
+Platform::Events WindowsPlatform::TakeEvents() {
   Events events;
   events.resized = std::exchange(resized_, false);
   return events;

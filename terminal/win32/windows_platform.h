@@ -4,16 +4,16 @@
 // console's size comes as an event too, and the size is the console window's.
 #pragma once
 
-#include "terminal/console_platform.h"
-#include "terminal/win32/console_modes.h"
+#include "terminal/platform.h"
+#include "terminal/win32/windows_modes.h"
 #include "terminal/win32/key_events.h"
 
 namespace terminal {
 
-class WindowsPlatform : public ConsolePlatform {
+class WindowsPlatform : public Platform {
  public:
   // in/out are HANDLEs; modes, the owner of the console's modes, may be null.
-  WindowsPlatform(void* in, void* out, ConsoleModes* modes = nullptr);
+  WindowsPlatform(void* in, void* out, WindowsModes* modes = nullptr);
   ~WindowsPlatform() override;
   WindowsPlatform(const WindowsPlatform&) = delete;
   WindowsPlatform& operator=(const WindowsPlatform&) = delete;
@@ -33,7 +33,7 @@ class WindowsPlatform : public ConsolePlatform {
 
   void* in_;
   void* out_;
-  ConsoleModes* modes_;
+  WindowsModes* modes_;
   bool input_is_console_;
   bool input_is_pipe_;
   bool resized_ = false;

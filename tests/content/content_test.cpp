@@ -284,10 +284,14 @@ std::string JoinedTexts(const std::vector<std::string_view>& lines) {
 }
 
 // What a reader with gallstones must not miss: where the pain is and which pain
-// needs a doctor at once, that silent stones are usually watched and painful ones
-// taken out with the gallbladder, that cancer is rare, what the stones risk when
-// left, that dissolving them often fails, how the bile ducts are seen and drained
-// today, that the frequencies are a survey's, and the usual name of the pigment.
+// needs a doctor at once, that silent stones are usually watched (on the result
+// screen too) and painful ones taken out with the gallbladder, that jaundice means
+// going at once, that stones can form in the bile duct without a gallbladder, that
+// antibiotics are for inflammation and shock waves rarely used, that cancer is
+// rare, what the stones risk when left, that dissolving them often fails and a
+// failure need not mean surgery, how the bile ducts are seen and drained today and
+// what ERCP is mostly for, that the frequencies are a survey's, and the usual name
+// of the pigment.
 TEST(Texts, KeepThePointsAReaderMustNotMiss) {
   std::vector<TextBlock> blocks = EveryProseBlock();
   auto text_of = [&](const std::string& name) {
@@ -299,17 +303,21 @@ TEST(Texts, KeepThePointsAReaderMustNotMiss) {
   const std::vector<std::pair<std::string, std::vector<const char*>>> points = {
       {"item 4", {"報告"}},
       {"item 9", {"みぞおち", "数時間続く痛み", "黄疸", "すぐ受診"}},
-      {"note", {"みぞおち", "長引く痛み", "すぐ受診"}},
+      {"note", {"みぞおち", "長引く痛み", "すぐ受診", "症状がなければ多くは経過観察"}},
       {"item 16", {"無症状", "経過観察"}},
       {"item 20", {"まれ"}},
       {"item 5", {"近年", "男女ほぼ同じ"}},
       {"item 12", {"ＭＲＣＰ", "ＥＵＳ"}},
-      {"item 14", {"鎮痛薬", "内視鏡", "腹腔鏡", "胆嚢を取る", "体外衝撃波"}},
+      {"item 14", {"鎮痛薬", "炎症には", "抗菌薬", "内視鏡", "腹腔鏡", "胆嚢を取る", "体外衝撃波の治療はまれ"}},
       {"item 17", {"溶け残り", "再発"}},
+      {"advice 100", {"胆嚢がなくても胆管に石", "黄疸はすぐ受診"}},
       {"advice 80", {"腹腔鏡下手術が標準", "一部"}},
       {"advice 60", {"胆嚢炎", "胆管炎", "受診"}},
       {"glossary row 6", {"ビリルビン"}},
-      {"glossary row 13", {"ＭＲＣＰ", "内視鏡が先"}}};
+      {"glossary row 8", {"再発", "症状がなければ経過をみて", "手術を検討"}},
+      {"glossary row 13", {"ＭＲＣＰ", "内視鏡で抜き，無理なら針の経路"}},
+      {"glossary row 17", {"胆管結石の除去", "膵炎"}},
+      {"glossary row 19", {"すぐ受診", "胆管炎"}}};
   for (const auto& [name, needles] : points) {
     const std::string text = text_of(name);
     for (const char* needle : needles) EXPECT_TRUE(ContainsText(text, Sjis(needle))) << name << ": " << needle;
@@ -317,10 +325,13 @@ TEST(Texts, KeepThePointsAReaderMustNotMiss) {
 }
 
 // Words that once misled: "too late" for a removed gallbladder, liver cancer as a
-// risk of ordinary stones, antibiotics as the cure, diet as a treatment, and an
-// ASCII arrow in the middle of a sentence.
+// risk of ordinary stones, antibiotics as the cure, diet as a treatment, an ASCII
+// arrow in the middle of a sentence, an "irreversible" end for the reader of the
+// result, surgery as the only way after a failed dissolution, prevention promised,
+// and sugar set against the carbohydrates.
 TEST(Texts, KeepNoWordThatMisleads) {
-  const char* const misleading[] = {"手遅れ", "肝臓癌", "抗菌薬で治す", "食事療法，", "->"};
+  const char* const misleading[] = {"手遅れ", "肝臓癌", "抗菌薬で治す", "食事療法，", "->",
+                                    "取り返しのつかない", "手術に切り替える", "未然に防", "砂糖"};
   for (const TextBlock& block : EveryProseBlock()) {
     const std::string text = JoinedTexts(block.lines);
     for (const char* word : misleading) EXPECT_FALSE(ContainsText(text, Sjis(word))) << block.name << ": " << word;

@@ -88,8 +88,10 @@ TEST_P(E2ELegacyLocale, ScreensAndKeysUseTheLocalesEncoding) {
   EXPECT_NE(out.find("  \x1b" "7\x1b[2D" + l.star + "\x1b" "8" + l.frame_h), std::string::npos)
       << "the corner in the two-column slot, the piece wide in every reading";
   EXPECT_EQ(out.find("\xef\xbc\x8d"), std::string::npos) << "no UTF-8 reaches this terminal";
+  // The note's first line as it types itself in, after its leading blank (shown with the frame).
   const std::string closing = ContentLines("closing.txt", "closing.note").at(0);
-  EXPECT_NE(out.find(Convert(closing.substr(0, closing.size() - 1), l.iconv)), std::string::npos);
+  ASSERT_EQ(closing.front(), ' ');
+  EXPECT_NE(out.find(Convert(closing.substr(1, closing.size() - 2), l.iconv)), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

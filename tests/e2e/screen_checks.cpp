@@ -118,9 +118,11 @@ testing::AssertionResult LookIs(const PtySession& s, int row, int col, int ncols
   return testing::AssertionSuccess();
 }
 
+// The prompt and the frame's last corner: the screen is drawn from the top down, so
+// the menu is whole once both show.
 bool MainMenuShown(const PtySession& s) {
   static const std::string prompt = ContentLines("main-menu.txt", "main_menu.prompt").at(0);
-  return TextMatches(s, 18, 20, prompt);
+  return TextMatches(s, 18, 20, prompt) && TextMatches(s, 22, 63, "☆");
 }
 
 const std::string& GlossaryHint() {

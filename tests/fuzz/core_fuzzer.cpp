@@ -27,7 +27,7 @@
 
 namespace {
 
-using terminal::ConsolePlatform;
+using terminal::Platform;
 using terminal::TerminalSize;
 
 [[noreturn]] void Fail(const char* rule) {
@@ -64,7 +64,7 @@ struct Terminal {
   std::string exit_bytes;
 };
 
-class FuzzedPlatform : public ConsolePlatform {
+class FuzzedPlatform : public Platform {
  public:
   FuzzedPlatform(Choices& choices, Terminal& terminal) : c_(choices), t_(terminal) {}
 

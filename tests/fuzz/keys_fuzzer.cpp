@@ -1,5 +1,5 @@
 // Any bytes a terminal sends, cut at any points, through the KeyDecoder and then
-// each key through the reader and encoder as an echo: an echo shows printable
+// each key through the reader, the model and the escape side as an echo: an echo shows printable
 // characters and CR only, whatever the screens left half-written before it. No key
 // after a full-width character's first is one a screen could take, and the same
 // bytes as the payload of a terminal's report or reply, cut at the same points with
@@ -14,7 +14,8 @@
 
 #include "fuzz_input.h"
 #include "terminal/key_decoder.h"
-#include "support/stream_encoding.h"
+#include "output_oracle.h"
+#include "support/shown_stream.h"
 #include "terminal/shift_jis_bytes.h"
 #include "terminal/utf8.h"
 #include "terminal_bytes.h"
@@ -27,25 +28,6 @@ std::string DecodeWhole(const fuzz::FuzzInput& input) {
   decoder.Feed(input.bytes, keys);
   decoder.Finish(keys);
   return keys;
-}
-
-// One piece of an echo: CR, printable ASCII, a character of the terminal's
-// encoding (on UTF-8 terminals a whole, printable one), or the adapter's two-column
-// slot. Returns its length.
-std::size_t EchoPieceLength(std::string_view echo, std::size_t at, bool utf8) {
-  if (const std::size_t slot = fuzz::SlotLength(echo, at, utf8)) return slot;
-  const auto b = static_cast<unsigned char>(echo[at]);
-  if (b == '\r' || (b >= 0x20 && b < 0x7F)) return 1;
-  if (b < 0x20 || b == 0x7F) fuzz::FailAt("a control byte in an echo", echo, at);
-  if (!utf8) return 1;
-  const terminal::Utf8Char ch = terminal::DecodeUtf8(echo.substr(at));
-  if (ch.length == 0) fuzz::FailAt("invalid or cut-off UTF-8 in an echo", echo, at);
-  if (fuzz::IsControlCodePoint(ch.code_point)) fuzz::FailAt("a C1 control in an echo", echo, at);
-  return ch.length;
-}
-
-void CheckEcho(std::string_view echo, bool utf8) {
-  for (std::size_t i = 0; i < echo.size();) i += EchoPieceLength(echo, i, utf8);
 }
 
 // A full-width character is two keys, the second the unmappable one: its trail
@@ -124,16 +106,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> reports = Reports(input.bytes);
   for (std::size_t i = 0; i < reports.size(); ++i) CheckReport(reports[i], input, i + 1 == reports.size());
 
-  const bool utf8 = input.encoding == terminal::TerminalEncoding::kUtf8;
-  testing_support::StreamEncoding stream(input.encoding);
-  std::string screen_out;
-  std::string echo;
+  // Every key echoed, after the screens' half sequence or half character: only the
+  // side's own reaches the terminal, never the key as a control.
+  testing_support::ShownStream stream(input.encoding);
   for (const char key : keys) {
-    if (input.flags & 1) stream.Write("\x1b[3", screen_out);
-    if (input.flags & 2) stream.Write("\x92", screen_out);
-    echo.clear();
-    stream.Echo(static_cast<std::uint8_t>(key), echo);
-    CheckEcho(echo, utf8);
+    if (input.flags & 1) stream.Show("\x1b[3");
+    if (input.flags & 2) stream.Show("\x92");
+    fuzz::CheckVocabulary(stream.Echo(static_cast<std::uint8_t>(key)), input.encoding);
   }
   return 0;
 }

@@ -1,6 +1,7 @@
-// Any screen stream, cut into calls at any points, through the reader and encoder:
-// nothing reaches the terminal that the stream did not ask for, and the cuts do
-// not change a byte.
+// Any screen stream, cut into calls at any points and shown after each, through the
+// reader, the screen model and the escape side: nothing reaches the terminal but the
+// side's own vocabulary, a terminal fed it shows the model's cells, and the cuts
+// change nothing of what it shows.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,46 +9,32 @@
 
 #include "fuzz_input.h"
 #include "output_oracle.h"
-#include "support/stream_encoding.h"
+#include "support/shown_stream.h"
 #include "terminal_bytes.h"
-
-namespace {
-
-std::string TranslateWhole(const fuzz::FuzzInput& input) {
-  testing_support::StreamEncoding stream(input.encoding);
-  std::string out;
-  stream.Write(input.bytes, out);
-  stream.Finish(out);
-  return out;
-}
-
-bool IsRestoreSequence(const std::string& restore) {
-  return restore.empty() || restore == "\x1b[?7h" || restore == "\x1b[?25h" || restore == "\x1b[?7h\x1b[?25h";
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::FuzzInput input = fuzz::ReadFuzzInput(data, size);
   const bool utf8 = input.encoding == terminal::TerminalEncoding::kUtf8;
-  testing_support::StreamEncoding stream(input.encoding);
+  testing_support::ShownStream cut(input.encoding);
   std::string out;
   for (const std::string_view call : input.calls) {
-    const std::size_t before = out.size();
-    stream.Write(call, out);
-    // One call's bytes may reach the terminal in one write: no character or sequence cut in two.
-    if (utf8 && !fuzz::IsWholeUtf8Output(std::string_view(out).substr(before))) {
-      fuzz::FailAt("a call whose output ends inside a character or sequence", out, before);
-    }
+    const std::string shown = cut.Show(call);
+    // One show is one write: no character or sequence cut in two.
+    if (utf8 && !fuzz::IsWholeUtf8Output(shown)) fuzz::FailAt("a show that ends inside a character or sequence", shown, 0);
+    out += shown;
   }
-  stream.Finish(out);
-  fuzz::CheckTranslation(input.bytes, out, input.encoding);
-  if (!IsRestoreSequence(stream.RestoreSequence())) fuzz::FailAt("a strange restore sequence", out, 0);
-  const std::string whole = TranslateWhole(input);
-  if (whole != out) {
-    std::size_t at = 0;
-    while (at < whole.size() && at < out.size() && whole[at] == out[at]) ++at;
-    fuzz::FailAt("output that differs with the cuts (shown: cut)", out, at);
+  out += cut.Finish();
+  fuzz::CheckVocabulary(out, input.encoding);
+  const std::string leave = cut.ExitBytes();
+  for (std::size_t at = 0; at < leave.size(); ++at) {
+    const auto b = static_cast<unsigned char>(leave[at]);
+    if (b < 0x20 && b != 0x1b && b != '\r' && b != '\n') fuzz::FailAt("a control byte on the way out", leave, at);
   }
+  if (!utf8) return 0;
+  fuzz::CheckCellsShown(out, cut.model());
+  testing_support::ShownStream whole(input.encoding);
+  std::string at_once = whole.Show(input.bytes);
+  at_once += whole.Finish();
+  fuzz::CheckCellsShown(at_once, cut.model());
   return 0;
 }

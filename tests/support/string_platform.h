@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/console_platform.h"
+#include "terminal/platform.h"
 
 namespace testing_support {
 
-class StringPlatform : public terminal::ConsolePlatform {
+class StringPlatform : public terminal::Platform {
  public:
   explicit StringPlatform(std::string& written) : written_(written) {}
   void WriteAll(std::string_view bytes) override { written_ += bytes; }

@@ -72,10 +72,15 @@ void Utf8Terminal::Feed(std::string_view bytes) {
   }
 }
 
-// Writing over either half of a wide character erases the whole character.
+// Writing over either half of a wide character erases the whole character, unless
+// the terminal keeps the other half.
 void Utf8Terminal::Erase(int row, int col) {
   if (col < 1 || col > kCols) return;
   Cell& cell = cells_[Index(row, col)];
+  if (keeps_halves_) {
+    cell = {};
+    return;
+  }
   if (cell.right_half && col > 1) cells_[Index(row, col - 1)] = {};
   if (!cell.right_half && col < kCols && cells_[Index(row, col + 1)].right_half) cells_[Index(row, col + 1)] = {};
   cell = {};

@@ -1,5 +1,6 @@
-// A small model of a today's UTF-8 terminal for the adapter's output, with a
-// switch for how it draws East Asian Ambiguous characters (one column or two),
+// A small model of a today's UTF-8 terminal for the adapter's output (characters
+// and the cursor, no attributes), with a switch for how it draws East Asian
+// Ambiguous characters (one column or two),
 // as xterm's cjkWidth or GNU screen's cjkwidth do. libvterm can only draw them
 // narrow, so the wide case is checked here. NativeLegacy() models a Shift_JIS or
 // EUC-JP terminal whose output was read back into UTF-8: there every character but
@@ -23,6 +24,13 @@ class Utf8Terminal {
     terminal.native_legacy_ = true;
     return terminal;
   }
+  // A terminal that, like libvterm and pyte, keeps the other half of a double-width
+  // character written over (xterm and tmux blank it, as this model does by default).
+  static Utf8Terminal KeepingHalves(int ambiguous_width) {
+    Utf8Terminal terminal(ambiguous_width);
+    terminal.keeps_halves_ = true;
+    return terminal;
+  }
 
   void Feed(std::string_view bytes);
 
@@ -44,6 +52,7 @@ class Utf8Terminal {
 
   int ambiguous_width_;
   bool native_legacy_ = false;
+  bool keeps_halves_ = false;
   std::array<Cell, kRows * kCols> cells_{};
   int row_ = 1, col_ = 1, saved_row_ = 1, saved_col_ = 1;
   std::string escape_;

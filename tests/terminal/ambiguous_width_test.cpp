@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/menu_screens.h"
-#include "support/stream_encoding.h"
 #include "support/recording_console.h"
+#include "support/shown_stream.h"
 #include "support/utf8_terminal.h"
 
 namespace {
@@ -12,11 +12,9 @@ namespace {
 using testing_support::Utf8Terminal;
 
 Utf8Terminal Show(std::string_view screen_bytes, int ambiguous_width) {
-  testing_support::StreamEncoding stream(terminal::TerminalEncoding::kUtf8);
-  std::string out;
-  stream.Write(screen_bytes, out);
+  testing_support::ShownStream stream(terminal::TerminalEncoding::kUtf8);
   Utf8Terminal terminal(ambiguous_width);
-  terminal.Feed(out);
+  terminal.Feed(stream.Show(screen_bytes));
   return terminal;
 }
 
@@ -45,7 +43,7 @@ TEST_P(AmbiguousWidth, MainMenuFrameAndTextKeepTheirColumns) {
 
 TEST_P(AmbiguousWidth, TextAfterAmbiguousCharactersLandsInItsColumn) {
   // ○ → ※ ① … × then "ab", from column 10: "a" belongs in column 22.
-  const Utf8Terminal t = Show("\x1b[3;10H\x81\x9b\x81\xa8\x81\xa6\x87\x40\x81\x63\x81\x7e" "ab", GetParam());
+  const Utf8Terminal t = Show("\x1b[2J\x1b[3;10H\x81\x9b\x81\xa8\x81\xa6\x87\x40\x81\x63\x81\x7e" "ab", GetParam());
   EXPECT_EQ(t.At(3, 10), "○");
   EXPECT_EQ(t.At(3, 12), "→");
   EXPECT_EQ(t.At(3, 14), "※");

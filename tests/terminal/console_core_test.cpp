@@ -1,4 +1,4 @@
-// The shared console core: what it asks of its output side and when, and its paced
+// The shared console core: what it hands its output side and when, and its paced
 // steps, timed against deadlines, catching up after a short stall, starting afresh
 // after a long one.
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
 // Sleeps for real, one step overslept by `stall`, and keeps every deadline.
-class SleepingPlatform : public ConsolePlatform {
+class SleepingPlatform : public Platform {
  public:
   SleepingPlatform(std::vector<Clock::time_point>& deadlines, int stalled_step, milliseconds stall)
       : deadlines_(deadlines), stalled_step_(stalled_step), stall_(stall) {}
@@ -42,21 +42,16 @@ class SleepingPlatform : public ConsolePlatform {
   milliseconds stall_;
 };
 
-// An output side that notes what the core asks of it.
+// An output side that notes what the core asks of it: each show with the character
+// at the top left, and whether the screen was cleared or rang the bell since the last.
 class RecordingSide : public OutputSide {
  public:
   explicit RecordingSide(std::vector<std::string>& log) : log_(log) {}
-  void Take(const StreamToken& token, TokenMeaning meaning, const ScreenModel&) override {
-    const bool text = token.kind == StreamToken::Kind::kText || token.kind == StreamToken::Kind::kCharacter;
-    log_.push_back(meaning == TokenMeaning::kWholeClear ? "clear" : text ? "text" : "token");
-  }
-  void StandIns(const ScreenModel&, std::span<const CellPos>) override { log_.push_back("stand-ins"); }
   void Show(const ScreenModel& screen) override {
-    log_.push_back("show " + std::to_string(screen.At(1, 1).code) + (screen.bell_pending() ? " bell" : ""));
+    log_.push_back("show " + std::to_string(screen.At(1, 1).code) + (screen.cleared_since_shown() ? " clear" : "") +
+                   (screen.bells() > 0 ? " bell" : ""));
   }
-  void Repaint(const ScreenModel&) override { log_.push_back("repaint"); }
-  void Drop() override { log_.push_back("drop"); }
-  void ShowOwn(const ScreenModel& own) override { log_.push_back("own " + std::to_string(own.At(1, 1).code)); }
+  void Forget() override { log_.push_back("forget"); }
   void KeepWayOut(const WayOut& plan) override {
     log_.push_back("way out " + std::to_string(static_cast<int>(plan.cursor)) + " " + std::to_string(plan.row));
   }
@@ -66,7 +61,7 @@ class RecordingSide : public OutputSide {
 };
 
 // No keys; the size it is told, reported as a resize when it changes.
-class SizedPlatform : public ConsolePlatform {
+class SizedPlatform : public Platform {
  public:
   explicit SizedPlatform(TerminalSize& size) : size_(size) {}
   void WriteAll(std::string_view) override {}
@@ -84,8 +79,8 @@ class SizedPlatform : public ConsolePlatform {
 TEST(ConsoleCoreSide, ShowsAtEachPointTheNoticeAsAScreenOfItsOwnAndTheWayOutAsPlanned) {
   std::vector<std::string> log;
   TerminalSize size{25, 80};
-  ConsoleCore core(std::make_unique<SizedPlatform>(size), TerminalEncoding::kUtf8, milliseconds{0},
-                   std::make_unique<RecordingSide>(log));
+  ConsoleCore core(std::make_unique<SizedPlatform>(size), std::make_unique<RecordingSide>(log), TerminalEncoding::kUtf8,
+                   milliseconds{0});
   core.SetSizeNoticeText(content::size_notice);
   core.Write("\x1b[2J");
   core.Write("\x92\x5f\a");  // 胆, the bell
@@ -97,15 +92,26 @@ TEST(ConsoleCoreSide, ShowsAtEachPointTheNoticeAsAScreenOfItsOwnAndTheWayOutAsPl
   EXPECT_THROW(core.Pause(), screen::InputClosed);  // nobody there to make it larger
   core.Finish(false);
   const std::vector<std::string> want = {
-      "clear", "text", "token", "show 37471 bell",  // the screens' tokens, then the show with the bell
-      "way out 2 1",                                // below row 1
-      "show 37471",                                 // nothing new: the side decides there is nothing to do
-      "token", "text",                              // taken before the events are looked at
-      "drop", "token", "clear",                     // the notice's own stream: its selection and clear,
-      "text", "token", "token", "text", "token", "token", "text", "token", "token", "text",  // four lines
-      "own 35302",                                  // 画 at the top left
-      "way out 2 4",                                // below the notice
+      "show 37471 clear bell",  // the screen as the screens wrote it, the clear and the bell with it
+      "way out 2 1",            // below row 1
+      "show 37471",             // nothing new since: the side finds nothing to do
+      "show 35302 clear",       // the notice, a screen of its own (画 at the top left)
+      "way out 2 4",            // below the notice; the screens' x waits behind it
   };
+  EXPECT_EQ(log, want);
+}
+
+// A continue draws the screen again: the side forgets what it showed first.
+TEST(ConsoleCoreSide, ARepaintForgetsWhatWasShownThenShows) {
+  std::vector<std::string> log;
+  TerminalSize size{25, 80};
+  ConsoleCore core(std::make_unique<SizedPlatform>(size), std::make_unique<RecordingSide>(log), TerminalEncoding::kUtf8,
+                   milliseconds{0});
+  core.Write("\x1b[2JA");
+  core.Pause();
+  size = {30, 90};
+  core.Pause();
+  const std::vector<std::string> want = {"show 65 clear", "way out 2 1", "forget", "show 65", "show 65"};
   EXPECT_EQ(log, want);
 }
 
@@ -149,7 +155,7 @@ struct Piece {
   bool in_time;
 };
 
-class ScriptedInput : public ConsolePlatform {
+class ScriptedInput : public Platform {
  public:
   ScriptedInput(std::vector<Piece> pieces, std::vector<std::chrono::nanoseconds>& waits)
       : pieces_(std::move(pieces)), waits_(waits) {}
@@ -207,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Signals during the wait for a sequence's rest (a resize, say, or a storm of
 // them) are acted on, and the wait goes on only for what is left of it: however
 // many come, a lone Esc still counts as a key in time.
-class InterruptedWaits : public ConsolePlatform {
+class InterruptedWaits : public Platform {
  public:
   explicit InterruptedWaits(std::vector<std::chrono::nanoseconds>& waits) : waits_(waits) {}
 

@@ -18,7 +18,7 @@ namespace terminal {
 namespace {
 
 using namespace std::chrono_literals;
-using Events = ConsolePlatform::Events;
+using Events = Platform::Events;
 
 // One thing the terminal does when the core next reads or sleeps.
 struct Step {
@@ -42,7 +42,7 @@ struct World {
   int size_asked = 0;
 };
 
-class ScriptedPlatform : public ConsolePlatform {
+class ScriptedPlatform : public Platform {
  public:
   explicit ScriptedPlatform(World& world) : w_(world) {}
   void WriteAll(std::string_view bytes) override {
@@ -99,8 +99,10 @@ class ScriptedPlatform : public ConsolePlatform {
 };
 
 struct Core {
-  explicit Core(World& world, std::chrono::nanoseconds pace = 0ns)
-      : leave(world.exit_bytes), console(std::make_unique<ScriptedPlatform>(world), TerminalEncoding::kUtf8, pace) {
+  explicit Core(World& world, std::chrono::nanoseconds pace = 0ns,
+                EscapeSide::Clears clears = EscapeSide::Clears::kInBackground)
+      : leave(world.exit_bytes),
+        console(std::make_unique<ScriptedPlatform>(world), TerminalEncoding::kUtf8, pace, clears) {
     console.SetSizeNoticeText(content::size_notice);
   }
   const std::string& leave;
@@ -165,8 +167,7 @@ TEST(ConsoleCoreEvents, PaintedClearsCoverTheTerminalsSize) {
   World world;
   world.size = TerminalSize{30, 100};
   world.reads = {{"x", Resized(), TerminalSize{40, 120}}, {"4"}};
-  Core core(world);
-  core.console.PaintClears(true);
+  Core core(world, 0ns, EscapeSide::Clears::kInDefaultColours);
   core.console.Write(kMenu);
   EXPECT_EQ(core.console.ReadKey(), 'x');
   ASSERT_FALSE(world.log.empty());
@@ -177,18 +178,20 @@ TEST(ConsoleCoreEvents, PaintedClearsCoverTheTerminalsSize) {
   EXPECT_NE(world.written.find("\x1b[40;1H" + std::string(120, ' ')), std::string::npos) << "after the resize";
 }
 
-// The size is asked before the first screen and at each look that can have changed
-// it, not for every write a screen makes.
-TEST(ConsoleCoreEvents, TheSizeIsAskedOnceBeforeTheFirstScreenNotForEveryWrite) {
+// The size is asked at the first look and whenever it can have changed, not for
+// every write a screen makes.
+TEST(ConsoleCoreEvents, TheSizeIsAskedAtTheFirstLookNotForEveryWrite) {
   World world;
   world.reads = {{"4"}};
   Core core(world);
   for (int i = 0; i < 10; ++i) core.console.Write(kMenu);
+  EXPECT_EQ(world.size_asked, 0);
+  EXPECT_EQ(core.console.ReadKey(), '4');
   EXPECT_EQ(world.size_asked, 1);
 }
 
 // A wrong key's bell, then the screen drawn again, and a resize seen before it is
-// sent: the repaint takes the place of what was gathered, the bell included.
+// shown: the repaint shows the screen as it stands, the bell included.
 TEST(ConsoleCoreEvents, ABellGatheredBeforeARepaintStillSounds) {
   World world;
   world.reads = {{"x"}, {"y"}};

@@ -1,5 +1,5 @@
 // How the stream reader cuts escape sequences: where a sequence goes on, where it
-// ends, where it is no sequence, and how long the whole one at the start of a write is.
+// ends, where it is no sequence; and a control sequence's parts.
 #include "terminal/escape_shape.h"
 
 #include <gtest/gtest.h>
@@ -45,30 +45,16 @@ INSTANTIATE_TEST_SUITE_P(
                              EscapeStep::kAbandon}),
     [](const testing::TestParamInfo<StepCase>& param_info) { return std::string(param_info.param.name); });
 
-struct LengthCase {
-  const char* name;
-  std::string text;
-  std::size_t length;
-};
-
-class WholeSequences : public testing::TestWithParam<LengthCase> {};
-
-TEST_P(WholeSequences, LengthOfTheSequenceAtTheStart) {
-  const LengthCase& c = GetParam();
-  EXPECT_EQ(CompleteSequenceLength(c.text), c.length);
+TEST(SequenceParts, AControlSequenceIsItsParametersAndItsFinalByte) {
+  const SequenceParts move = PartsOf("\x1b[24;5H");
+  EXPECT_TRUE(move.csi);
+  EXPECT_EQ(move.params, "24;5");
+  EXPECT_EQ(move.final_byte, 'H');
+  EXPECT_EQ(PartsOf("\x1b[m").params, "");
+  EXPECT_EQ(PartsOf("\x1b[1 q").params, "1 ") << "intermediates stand with the parameters";
+  EXPECT_FALSE(PartsOf("\x1b" "7").csi);
+  EXPECT_FALSE(PartsOf("\x1b(B").csi);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Starts, WholeSequences,
-    testing::Values(LengthCase{"CsiThenText", "\x1b[0;37;40mABC", 10},
-                    LengthCase{"EscThenText", "\x1b" "7X", 2},
-                    LengthCase{"CutOffByTheEnd", "\x1b[24;", 0},
-                    LengthCase{"LoneEsc", "\x1b", 0},
-                    LengthCase{"NoSequenceAfterAll", "\x1b[1\a2J", 0},
-                    LengthCase{"NotAnEsc", "A\x1b[J", 0},
-                    LengthCase{"LongestThatCounts", "\x1b[" + std::string(kLongestSequence - 3, '1') + "m", kLongestSequence},
-                    LengthCase{"TooLong", "\x1b[" + std::string(kLongestSequence - 2, '1') + "m", 0}),
-    [](const testing::TestParamInfo<LengthCase>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace terminal

@@ -11,7 +11,7 @@
 #include "support/legacy_bridge.h"
 #include "support/recording_console.h"
 #include "support/utf8_terminal.h"
-#include "support/stream_encoding.h"
+#include "support/shown_stream.h"
 
 namespace {
 
@@ -36,10 +36,9 @@ std::string Name(const Setup& s) {
 }
 
 Utf8Terminal Show(std::string_view screen_bytes, const Setup& s) {
-  testing_support::StreamEncoding stream(s.encoding);
-  std::string out;
-  stream.Write(screen_bytes, out);
-  stream.Finish(out);
+  testing_support::ShownStream stream(s.encoding);
+  std::string out = stream.Show(screen_bytes);
+  out += stream.Finish();
   const bool euc = s.encoding == TerminalEncoding::kEucJp;
   const bool native = s.seen == Seen::kNative;
   const char* decoding = native ? (euc ? "EUC-JP-MS" : "CP932") : (euc ? "EUC-JP" : "SHIFT_JIS");

@@ -1,6 +1,6 @@
 // The adapter's model of the old console's screen: what each cell holds after a
-// stream, the attributes it was written in, the halves text uncovers, and what
-// each token meant.
+// stream, the attributes it was written in, the halves text uncovers, and what it
+// notes for the next show.
 #include "terminal/screen_model.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "support/stream_encoding.h"
+#include "support/model_feed.h"
 
 namespace terminal {
 namespace {
@@ -42,37 +42,51 @@ TEST(ScreenModelSelects, AttributesFromTheCodesEachSelectionFromTheNormalText) {
   }
 }
 
-// What each token meant, for the output sides: decided here and nowhere else.
-struct MeaningCase {
-  std::string sequence;
-  TokenMeaning want;
+// What happened since the screen was last shown: a whole clear (only ED 2 with plain
+// numbers), a bell, and which rows changed.
+struct SinceShownCase {
+  std::string stream;
+  bool cleared;
+  bool bell;
+  std::vector<int> rows;  // that changed
 };
 
-TEST(ScreenModelMeaning, SelectionsAndTheWholeClearAreToldApart) {
-  const MeaningCase cases[] = {
-      {"\x1b[33m", TokenMeaning::kSelection},   {"\x1b[m", TokenMeaning::kSelection},
-      {"\x1b[?5m", TokenMeaning::kOther},       // no plain digits: passed as it came
-      {"\x1b[;;;;;;;;;;;;;;;;;?1m", TokenMeaning::kOther},  // nor past a long list's first codes
-      {"\x1b[;;;;;;;;;;;;;;;;;2J", TokenMeaning::kOther},   // a long list's first number is 0
-      {"\x1b[2J", TokenMeaning::kWholeClear},   {"\x1b[02J", TokenMeaning::kWholeClear},
-      {"\x1b[J", TokenMeaning::kOther},         {"\x1b[?2J", TokenMeaning::kOther},
-      {"\x1b[5;5H", TokenMeaning::kOther},      {"\x1b" "7", TokenMeaning::kOther},
+TEST(ScreenModelSinceShown, TheWholeClearTheBellAndTheRowsThatChanged) {
+  std::vector<int> every_row;
+  for (int row = 1; row <= ScreenModel::kRows; ++row) every_row.push_back(row);
+  const std::vector<int> from_row_5(every_row.begin() + 4, every_row.end());
+  const SinceShownCase cases[] = {
+      // After a whole clear only the rows written since count: the others are empty.
+      {"\x1b[2J", true, false, {}},
+      {"\x1b[02J\x1b[3;1Hx", true, false, {3}},
+      {"\x1b[9;1Hy\x1b[2J\x1b[3;1Hx", true, false, {3}},
+      {"\x1b[J", false, false, from_row_5},  // from the cursor down
+      {"\x1b[?2J", false, false, {}},
+      {"\x1b[;;;;;;;;;;;;;;;;;2J", false, false, from_row_5},  // a list's first number is what counts: 0
+      {"\x1b[5;5H\x1b[K", false, false, {5}},
+      {"\x1b[3;1Hab\x1b[7;1H\x92\x5f", false, false, {3, 7}},
+      {"\x1b[9;9H\x1b[33m\x1b[?25l", false, false, {}},  // moves, selections and modes change no cell
+      {"\a", false, true, {}},
+      {"\x1b[25;1H\n", false, false, every_row},  // the screen scrolls
   };
-  for (const MeaningCase& c : cases) {
+  for (const SinceShownCase& c : cases) {
     ScreenModel model;
-    StreamReader reader;
-    struct Sink : TokenSink {
-      ScreenModel& m;
-      std::vector<TokenMeaning> got;
-      explicit Sink(ScreenModel& model_in) : m(model_in) {}
-      void Take(const StreamToken& token) override { got.push_back(m.Apply(token)); }
-    } sink(model);
-    reader.Read("\x1b[5;5H" + c.sequence, sink);
-    ASSERT_EQ(sink.got.size(), 2u) << testing::PrintToString(c.sequence);
-    EXPECT_EQ(sink.got[1], c.want) << testing::PrintToString(c.sequence);
-    if (c.want == TokenMeaning::kWholeClear) {
+    testing_support::ModelFeed feed(model);
+    feed.Write("[5;5Hx");
+    model.Shown();
+    feed.Write(c.stream);
+    EXPECT_EQ(model.cleared_since_shown(), c.cleared) << testing::PrintToString(c.stream);
+    EXPECT_EQ(model.bells(), c.bell ? 1 : 0) << testing::PrintToString(c.stream);
+    std::vector<int> rows;
+    for (int row = 1; row <= ScreenModel::kRows; ++row) {
+      if (model.RowChanged(row)) rows.push_back(row);
+    }
+    EXPECT_EQ(rows, c.rows) << testing::PrintToString(c.stream);
+    if (c.cleared && c.stream.ends_with("2J")) {
       EXPECT_EQ(model.cursor(), (CellPos{1, 1})) << "the clear homes the cursor";
     }
+    model.Shown();
+    EXPECT_FALSE(model.cleared_since_shown() || model.bells() > 0);
   }
 }
 
@@ -88,7 +102,6 @@ struct ModelCase {
   std::vector<std::string> writes;  // Screen calls in order; "\x01E" + key: an echo
   std::vector<CellWant> cells;
   CellPos cursor;
-  std::vector<CellPos> lone = {};  // what TakeLoneHalves gives after the writes
 };
 
 std::ostream& operator<<(std::ostream& os, const ModelCase& c) { return os << c.name; }
@@ -122,7 +135,6 @@ TEST_P(ModelFollows, TheStream) {
     EXPECT_EQ(cell.attributes, want.attributes) << "cell " << want.at.row << "," << want.at.col;
   }
   EXPECT_EQ(model.cursor(), c.cursor);
-  EXPECT_EQ(model.TakeLoneHalves(), c.lone);
 }
 
 const std::string kPieceH = "\x86\xa2";
@@ -170,24 +182,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {{{1, 1}, 'x', Part::kNarrow}, {{1, 2}, 'P', Part::kNarrow}}, {1, 3}},
         // The main menu's title at column 20 over the frame piece at 19-20.
         ModelCase{"TextOverARightHalfLeavesTheLeftAlone", {"\x1b[5;19H" + kPieceH, "\x1b[5;20HA"},
-                  {{{5, 19}, 0x86a2, Part::kLoneLeft}, {{5, 20}, 'A', Part::kNarrow}}, {5, 21}, {{5, 19}}},
+                  {{{5, 19}, 0x86a2, Part::kLoneLeft}, {{5, 20}, 'A', Part::kNarrow}}, {5, 21}},
         // The preface hint's last blank at 41 over the piece at 41-42.
         ModelCase{"TextOverALeftHalfLeavesTheRightAlone", {"\x1b[22;41H" + kPieceH, "\x1b[22;41H "},
-                  {{{22, 41}, ' ', Part::kNarrow}, {{22, 42}, 0x86a2, Part::kLoneRight}}, {22, 42}, {{22, 42}}},
+                  {{{22, 41}, ' ', Part::kNarrow}, {{22, 42}, 0x86a2, Part::kLoneRight}}, {22, 42}},
         ModelCase{"ADoubleByteAcrossTwoPiecesLeavesBothOuterHalves",
                   {"\x1b[1;1H" + kPieceH + kPieceH, "\x1b[1;2H" + kTan},
                   {{{1, 1}, 0x86a2, Part::kLoneLeft}, {{1, 2}, 0x925f, Part::kLeft}, {{1, 4}, 0x86a2, Part::kLoneRight}},
-                  {1, 4}, {{1, 1}, {1, 4}}},
+                  {1, 4}},
         ModelCase{"AHalfWrittenOverAgainIsNoLongerLone", {"\x1b[1;1H" + kPieceH, "\x1b[1;2HA\x1b[1;1HB"},
                   {{{1, 1}, 'B', Part::kNarrow}}, {1, 2}},
         ModelCase{"ANumberBeyondAnIntReadsAsNone", {"\x1b[9;9H\x1b[99999999999;5HA"}, {{{1, 5}, 'A', Part::kNarrow}},
                   {1, 6}},
-        ModelCase{"ParametersNotPlainStillPlaceTheCursor", {"\x1b[9;9H\x1b[?3;5HA"}, {{{1, 5}, 'A', Part::kNarrow}},
-                  {1, 6}},
+        // What the old console did not know: no cell and no cursor changes.
+        ModelCase{"ParametersNotPlainAreNotRead", {"\x1b[9;9H\x1b[?3;5HA\x1b[1:2H\x1b[>1K"},
+                  {{{9, 9}, 'A', Part::kNarrow}}, {9, 10}},
+        ModelCase{"EscapeSequencesOtherThanControlSequencesChangeNothing", {"\x1b[9;9H\x1b" "7\x1b(BA\x1b" "8"},
+                  {{{9, 9}, 'A', Part::kNarrow}}, {9, 10}},
         ModelCase{"TextAtTheLastColumnOverItsOwnDoubleByte", {"\x1b[1;79H" + kTan + "A"},
-                  {{{1, 79}, 0x925f, Part::kLoneLeft}, {{1, 80}, 'A', Part::kNarrow}}, {1, 80}, {{1, 79}}},
+                  {{{1, 79}, 0x925f, Part::kLoneLeft}, {{1, 80}, 'A', Part::kNarrow}}, {1, 80}},
         ModelCase{"ADoubleByteScrolledUpIsStillUncoveredThere", {"\x1b[25;1H" + kTan + "\n", "\x1b[24;2HA"},
-                  {{{24, 1}, 0x925f, Part::kLoneLeft}, {{24, 2}, 'A', Part::kNarrow}}, {24, 3}, {{24, 1}}},
+                  {{{24, 1}, 0x925f, Part::kLoneLeft}, {{24, 2}, 'A', Part::kNarrow}}, {24, 3}},
         ModelCase{"APieceWrittenWholeOverAnotherLeavesNothingLone", {"\x1b[1;1H" + kPieceH, "\x1b[1;1H" + kTan},
                   {{{1, 1}, 0x925f, Part::kLeft}}, {1, 3}}),
     [](const testing::TestParamInfo<ModelCase>& param_info) { return std::string(param_info.param.name); });

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/menu_screens.h"
-#include "terminal/win32/console_cells.h"
+#include "terminal/win32/cells_side.h"
 #include "terminal/win32/windows_console.h"
 
 namespace terminal {
@@ -52,7 +52,8 @@ Screen MainMenuDrawnHere(COORD* cursor) {
   EXPECT_TRUE(WriteFile(keys_write, "4", 1, &put, nullptr));
   Screen cells;
   {
-    WindowsConsole console(keys_read, out, 0ns, nullptr, std::make_unique<ConsoleCells>(out, nullptr));
+    ConsoleCore console(std::make_unique<WindowsPlatform>(keys_read, out, nullptr), std::make_unique<CellsSide>(out, nullptr),
+                        TerminalEncoding::kUtf8, 0ns);
     screen::Session session{console};
     app::MainMenu(session);
     cells = WindowCells(out, cursor);

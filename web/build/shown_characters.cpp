@@ -16,7 +16,7 @@
 #include "app/screen_map.h"
 #include "content/content_tables.h"
 #include "terminal/console_core.h"
-#include "terminal/console_platform.h"
+#include "terminal/platform.h"
 #include "terminal/utf8.h"
 
 namespace {
@@ -37,7 +37,7 @@ std::string WalkKeys() {
   return keys + "2a1\r0\r1" + "\x1b" + "4";
 }
 
-class Recording : public terminal::ConsolePlatform {
+class Recording : public terminal::Platform {
  public:
   explicit Recording(std::string keys, std::string& out) : keys_(std::move(keys)), out_(out) {}
   void WriteAll(std::string_view bytes) override { out_ += bytes; }

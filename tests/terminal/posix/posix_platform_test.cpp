@@ -90,7 +90,7 @@ class PosixPlatformOverPipes : public testing::Test {
 struct WaitCase {
   const char* name;
   void (*meanwhile)(int keys);  // within the first 20 ms of a 300 ms wait, or nothing
-  ConsolePlatform::InputWait result;
+  Platform::InputWait result;
   milliseconds at_least;
 };
 
@@ -115,7 +115,7 @@ TEST_P(PosixPlatformWait, EndsByInputByItsLimitOrByASignal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, PosixPlatformWait,
-    testing::Values(WaitCase{"NothingComes", [](int) {}, ConsolePlatform::InputWait::kNone, milliseconds(300)},
+    testing::Values(WaitCase{"NothingComes", [](int) {}, Platform::InputWait::kNone, milliseconds(300)},
                     WaitCase{"AKeyComes",
                              [](int keys) {
                                std::thread([keys] {
@@ -124,9 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  (void)ignored;
                                }).detach();
                              },
-                             ConsolePlatform::InputWait::kReady, milliseconds(0)},
+                             Platform::InputWait::kReady, milliseconds(0)},
                     WaitCase{"ASignalComes", [](int) { After(milliseconds(20), Resize); },
-                             ConsolePlatform::InputWait::kInterrupted, milliseconds(0)}),
+                             Platform::InputWait::kInterrupted, milliseconds(0)}),
     [](const testing::TestParamInfo<WaitCase>& test) { return std::string(test.param.name); });
 
 // ---- Sleeping ----

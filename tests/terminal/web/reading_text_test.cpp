@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "support/stream_encoding.h"
+#include "support/model_feed.h"
 #include "terminal/screen_model.h"
 
 namespace {

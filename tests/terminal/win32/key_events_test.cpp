@@ -114,7 +114,7 @@ TEST(KeyEvents, HighHalfWaitsForTheNextEvent) {
   EXPECT_EQ(utf8, "😀");
 }
 
-// The whole input path as WindowsConsole runs it, Windows conversions included.
+// The whole input path as the Windows console runs it, Windows conversions included.
 TEST(KeyEvents, EventsReachTheScreensAsShiftJisKeys) {
   KeyEventText text;
   KeyDecoder decoder(TerminalEncoding::kUtf8);

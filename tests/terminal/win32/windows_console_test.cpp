@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "terminal/pace_step.h"
-#include "terminal/win32/console_modes.h"
+#include "terminal/win32/windows_modes.h"
 
 namespace terminal {
 namespace {
@@ -54,15 +54,15 @@ class Pipe {
   HANDLE write_ = nullptr;
 };
 
-TEST(WindowsConsolePipes, OutputIsGatheredAndWrittenBeforeAKeyRead) {
+TEST(WindowsConsolePipes, TheScreenIsWrittenAtAKeyRead) {
   Pipe keys, screen;
   keys.Put("1");
-  WindowsConsole con(keys.read(), screen.write(), 0ns, nullptr);
-  con.Write("\x1b[2J");
-  con.Write("\x82");
-  con.Write("\xa0\x81\x99");  // あ split across writes, then ☆
+  const auto con = OpenWindowsConsole(keys.read(), screen.write(), 0ns, nullptr);
+  con->Write("\x1b[2J");
+  con->Write("\x82");
+  con->Write("\xa0\x81\x99");  // あ split across writes, then ☆
   EXPECT_EQ(screen.Take(), "") << "nothing is written before a key read, a pause or the end";
-  EXPECT_EQ(con.ReadKey(), '1');
+  EXPECT_EQ(con->ReadKey(), '1');
   // The first clear selects light grey on black before it clears.
   EXPECT_EQ(screen.Take(), "\x1b[0;37;40m\x1b[2J\x1b[Hあ  \x1b" "7\x1b[2D☆\x1b" "8");
 }
@@ -71,55 +71,56 @@ TEST(WindowsConsolePipes, KeysFromAPipeAreUtf8AsTheOutputIs) {
   Pipe keys, screen;
   keys.Put("１a\r\xe8\x83");  // full-width 1, a, Enter, a character cut off by the end
   keys.CloseWrite();
-  WindowsConsole con(keys.read(), screen.write(), 0ns, nullptr);
+  const auto con = OpenWindowsConsole(keys.read(), screen.write(), 0ns, nullptr);
   std::string got;
-  for (int i = 0; i < 5; ++i) got += static_cast<char>(con.ReadKey());
+  for (int i = 0; i < 5; ++i) got += static_cast<char>(con->ReadKey());
   EXPECT_EQ(got, "\x82?" "a\r?");
-  EXPECT_THROW(con.ReadKey(), screen::InputClosed);
+  EXPECT_THROW(con->ReadKey(), screen::InputClosed);
 }
 
 TEST(WindowsConsolePipes, AnEscWithNothingAfterItIsTheEscKeyInTime) {
   Pipe keys, screen;
   keys.Put("x\x1b");
-  WindowsConsole con(keys.read(), screen.write(), 0ns, nullptr);
+  const auto con = OpenWindowsConsole(keys.read(), screen.write(), 0ns, nullptr);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(con.ReadKey(), 'x');
-  EXPECT_EQ(con.ReadKey(), 0x1b);
+  EXPECT_EQ(con->ReadKey(), 'x');
+  EXPECT_EQ(con->ReadKey(), 0x1b);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "the pipe stays open: only the wait can end it";
   keys.Put("\x1b[15~1");
-  EXPECT_EQ(con.ReadKey(), '?');
-  EXPECT_EQ(con.ReadKey(), '1');
+  EXPECT_EQ(con->ReadKey(), '?');
+  EXPECT_EQ(con->ReadKey(), '1');
 }
 
 TEST(WindowsConsolePipes, EchoShowsOnlyPrintableKeys) {
   Pipe keys, screen;
   keys.Put("x");
-  WindowsConsole con(keys.read(), screen.write(), 0ns, nullptr);
+  const auto con = OpenWindowsConsole(keys.read(), screen.write(), 0ns, nullptr);
   for (std::uint8_t key : {std::uint8_t{'1'}, std::uint8_t{0x1b}, std::uint8_t{'\r'}, std::uint8_t{0x82},
                            std::uint8_t{0x50}, std::uint8_t{0x07}}) {
-    con.Echo(key);
+    con->Echo(key);
   }
-  con.ReadKey();
-  EXPECT_EQ(screen.Take(), "1\r１");
+  con->ReadKey();
+  // Each echo as it is typed: 1, the carriage return as a move, then １ over the 1.
+  EXPECT_EQ(screen.Take(), "\x1b[1;1H\x1b[0;37;40m1\x1b[1;1H１");
 }
 
 TEST(WindowsConsolePipes, AClosedOutputIsAFailure) {
   Pipe keys, screen;
   keys.Put("1");
   screen.CloseRead();
-  WindowsConsole con(keys.read(), screen.write(), 0ns, nullptr);
-  con.Write("x");
-  EXPECT_THROW(con.ReadKey(), screen::OutputFailed);
+  const auto con = OpenWindowsConsole(keys.read(), screen.write(), 0ns, nullptr);
+  con->Write("x");
+  EXPECT_THROW(con->ReadKey(), screen::OutputFailed);
 }
 
 TEST(WindowsConsolePipes, PauseShowsTheOutputAndReallyWaits) {
   Pipe keys, screen;
-  WindowsConsole con(keys.read(), screen.write(), kPaceStep, nullptr);
-  con.Write("a");
+  const auto con = OpenWindowsConsole(keys.read(), screen.write(), kPaceStep, nullptr);
+  con->Write("a");
   const auto start = std::chrono::steady_clock::now();
-  con.Pause();
-  EXPECT_EQ(screen.Take(), "a");
-  for (int i = 1; i < 40; ++i) con.Pause();
+  con->Pause();
+  EXPECT_EQ(screen.Take(), "\x1b[1;1H\x1b[0;37;40ma");
+  for (int i = 1; i < 40; ++i) con->Pause();
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_GE(elapsed, 40 * kPaceStep - 40ms);
   EXPECT_LT(elapsed, 2s);
@@ -128,13 +129,13 @@ TEST(WindowsConsolePipes, PauseShowsTheOutputAndReallyWaits) {
 TEST(WindowsConsolePipes, TheExitBytesFollowTheStreamAndAreWrittenOnce) {
   Pipe keys, screen;
   keys.Put("12");
-  ConsoleModes modes(keys.read(), screen.write());
+  WindowsModes modes(keys.read(), screen.write());
   {
-    WindowsConsole con(keys.read(), screen.write(), 0ns, &modes);
-    con.Write("\x1b[?7l\x1b[?25l");
-    con.ReadKey();
-    con.Write("\x1b[?25h");
-    con.ReadKey();
+    const auto con = OpenWindowsConsole(keys.read(), screen.write(), 0ns, &modes);
+    con->Write("\x1b[?7l\x1b[?25l");
+    con->ReadKey();
+    con->Write("\x1b[?25h");
+    con->ReadKey();
   }
   EXPECT_EQ(screen.Take(), "\x1b[?7l\x1b[?25l\x1b[?25h");
   modes.GiveBack();
@@ -212,7 +213,7 @@ class OwnConsole : public testing::Test {
 // as text (wine's, where these tests run) is drawn by cells, under code page 932.
 TEST_F(OwnConsole, TakesTheModesAndGivesThemBack) {
   {
-    ConsoleModes modes(in_, out_);
+    WindowsModes modes(in_, out_);
     EXPECT_EQ(InputMode() & (ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT), 0u) << "no echo, one key per read";
     EXPECT_NE(InputMode() & ENABLE_PROCESSED_INPUT, 0u) << "Ctrl-C stays a break request";
     if (UnderWine()) {
@@ -232,7 +233,7 @@ TEST_F(OwnConsole, TakesTheModesAndGivesThemBack) {
 }
 
 TEST_F(OwnConsole, GiveBackIsFinalAndRepeatable) {
-  ConsoleModes modes(in_, out_);
+  WindowsModes modes(in_, out_);
   modes.GiveBack();
   modes.GiveBack();
   EXPECT_EQ(InputMode(), kUserInput);
@@ -240,46 +241,46 @@ TEST_F(OwnConsole, GiveBackIsFinalAndRepeatable) {
 }
 
 TEST_F(OwnConsole, KeyEventsBecomeShiftJisKeys) {
-  ConsoleModes modes(in_, out_);
-  WindowsConsole con(in_, out_, 0ns, &modes);
+  WindowsModes modes(in_, out_);
+  const auto con = OpenWindowsConsole(in_, out_, 0ns, &modes);
   constexpr WORD kNoKey = 0, kShift = VK_SHIFT, kReturn = VK_RETURN;
   Type({{kShift, 0}, {'1', L'1'}, {kNoKey, L'\xFF11'}, {kNoKey, L'\xD83D'}, {kNoKey, L'\xDE00'}, {kReturn, L'\r'}});
   std::string got;
-  for (int i = 0; i < 5; ++i) got += static_cast<char>(con.ReadKey());
+  for (int i = 0; i < 5; ++i) got += static_cast<char>(con->ReadKey());
   EXPECT_EQ(got, "1\x82??\r") << "releases and the shift key add nothing; the emoji has no Shift_JIS form";
 }
 
 TEST_F(OwnConsole, ArrowAndFunctionKeysAreOneKeyEach) {
-  ConsoleModes modes(in_, out_);
-  WindowsConsole con(in_, out_, 0ns, &modes);
+  WindowsModes modes(in_, out_);
+  const auto con = OpenWindowsConsole(in_, out_, 0ns, &modes);
   Type({{VK_F5, 0}, {VK_UP, 0}, {VK_HOME, 0}, {'1', L'1'}});
   std::string got;
-  for (int i = 0; i < 4; ++i) got += static_cast<char>(con.ReadKey());
+  for (int i = 0; i < 4; ++i) got += static_cast<char>(con->ReadKey());
   EXPECT_EQ(got, "???1");
 }
 
 // A change of the console's size draws the screen again, before the key that follows.
 TEST_F(OwnConsole, AWindowSizeEventDrawsTheScreenAgain) {
   Pipe screen;
-  ConsoleModes modes(in_, screen.write());
+  WindowsModes modes(in_, screen.write());
   EXPECT_NE(InputMode() & ENABLE_WINDOW_INPUT, 0u) << "size changes come as events";
-  WindowsConsole con(in_, screen.write(), 0ns, &modes);
-  con.Write("\x1b[2J\x1b[5;5Hmenu");
+  const auto con = OpenWindowsConsole(in_, screen.write(), 0ns, &modes);
+  con->Write("\x1b[2J\x1b[5;5Hmenu");
   INPUT_RECORD r{};
   r.EventType = WINDOW_BUFFER_SIZE_EVENT;
   r.Event.WindowBufferSizeEvent.dwSize = {100, 30};
   DWORD written = 0;
   ASSERT_TRUE(WriteConsoleInputW(in_, &r, 1, &written));
   Type({{'x', L'x'}});
-  EXPECT_EQ(con.ReadKey(), 'x');
+  EXPECT_EQ(con->ReadKey(), 'x');
   const std::string out = screen.Take();
   EXPECT_EQ(out.find("\x1b[5;5Hmenu"), out.find("menu") - 6);
   EXPECT_NE(out.find("menu"), out.rfind("menu")) << "drawn once more after the event: " << out;
 }
 
 TEST_F(OwnConsole, AltNumpadGivesItsCharacterOnTheRelease) {
-  ConsoleModes modes(in_, out_);
-  WindowsConsole con(in_, out_, 0ns, &modes);
+  WindowsModes modes(in_, out_);
+  const auto con = OpenWindowsConsole(in_, out_, 0ns, &modes);
   INPUT_RECORD r{};
   r.EventType = KEY_EVENT;
   r.Event.KeyEvent.bKeyDown = FALSE;
@@ -289,9 +290,9 @@ TEST_F(OwnConsole, AltNumpadGivesItsCharacterOnTheRelease) {
   DWORD written = 0;
   ASSERT_TRUE(WriteConsoleInputW(in_, &r, 1, &written));
   Type({{'x', L'x'}});  // a key behind it: a release not taken shows as x, not as a wait for ever
-  ASSERT_EQ(con.ReadKey(), 0x82);
-  EXPECT_EQ(con.ReadKey(), kUnmappableKey);  // the second key of ２ selects nothing
-  EXPECT_EQ(con.ReadKey(), 'x');
+  ASSERT_EQ(con->ReadKey(), 0x82);
+  EXPECT_EQ(con->ReadKey(), kUnmappableKey);  // the second key of ２ selects nothing
+  EXPECT_EQ(con->ReadKey(), 'x');
 }
 
 }  // namespace

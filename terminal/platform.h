@@ -14,7 +14,7 @@
 
 namespace terminal {
 
-class ConsolePlatform {
+class Platform {
  public:
   // What happened to the terminal from outside since the last TakeEvents.
   struct Events {
@@ -29,7 +29,7 @@ class ConsolePlatform {
   // events, never a sign that no input came.
   enum class InputWait { kReady, kNone, kInterrupted };
 
-  virtual ~ConsolePlatform() = default;
+  virtual ~Platform() = default;
 
   // Sends every byte, or throws screen::OutputFailed. Where the terminal can be
   // taken away, it may stop short once a stop or an end is asked for: the screen
@@ -70,7 +70,7 @@ class ConsolePlatform {
   virtual void EndHere() {}
 
   // The way out. KeepExitBytes holds the bytes that give the screen back
-  // (TerminalEncoder::ExitBytes) whenever they change, so that every way out,
+  // (EscapeSide::ExitBytes) whenever they change, so that every way out,
   // a stop, an end request or a crash, sends the latest; GiveBack is the
   // program's own end: the exit bytes, then the terminal's own modes. Once given
   // back the terminal stays so until it is taken again.

@@ -2,7 +2,7 @@
 // console, which would show them raw): the screen model drawn through the console's
 // cell API, the 80 by 25 cells as characters with attributes at the top left of the
 // console window, the cursor put where the model has it, the bell sounded through
-// the console. The way out is rendered as console calls, kept by ConsoleModes.
+// the console. The way out is rendered as console calls, kept by WindowsModes.
 //
 // - Characters: CP932 to UTF-16 as the console shows them (the frame pieces as
 //   full-width － ｜); a double-width character fills two cells, the first marked
@@ -22,26 +22,22 @@
 
 #include "terminal/output_side.h"
 #include "terminal/screen_model.h"
-#include "terminal/win32/console_modes.h"
+#include "terminal/win32/windows_modes.h"
 
 namespace terminal {
 
 // The console attributes (a WORD of wincon.h) for a cell's attributes.
 std::uint16_t ConsoleAttributes(Attributes attributes);
 
-class ConsoleCells : public OutputSide {
+class CellsSide : public OutputSide {
  public:
   // out is the console screen buffer's HANDLE. Its colours and cursor shape as
   // they are now are the ones given back on the way out. `modes`, the owner of the
   // console's modes, keeps the way out for every end (none: nobody keeps it).
-  ConsoleCells(void* out, ConsoleModes* modes);
+  CellsSide(void* out, WindowsModes* modes);
 
-  void Take(const StreamToken&, TokenMeaning, const ScreenModel&) override { changed_ = true; }
-  void StandIns(const ScreenModel&, std::span<const CellPos>) override { changed_ = true; }
   void Show(const ScreenModel& screen) override;
-  void Repaint(const ScreenModel&) override { whole_ = true; }
-  void Drop() override {}
-  void ShowOwn(const ScreenModel& own) override;
+  void Forget() override { whole_ = true; }
   void KeepWayOut(const WayOut& plan) override;
 
  private:
@@ -52,10 +48,9 @@ class ConsoleCells : public OutputSide {
   };
   using Cells = std::array<Cell, ScreenModel::kRows * ScreenModel::kCols>;
 
-  void Draw(const ScreenModel& screen, bool whole);
+  void Ring(int bells);
   void DrawCells(const ScreenModel& screen, bool whole, int left, int top);
-  void Fill(const ScreenModel& screen, Cells& cells);
-  Cell CellFor(const ScreenModel& screen, const ScreenModel::Cell& cell);
+  Cell CellFor(const ScreenModel::Cell& cell);
   wchar_t CharacterFor(std::uint16_t code);
   void WriteRows(const Cells& cells, int first, int last, int left, int top);
   void ShowCursor(const ScreenModel& screen, int left, int top);
@@ -63,7 +58,7 @@ class ConsoleCells : public OutputSide {
   void HandWayOut();
 
   void* out_;
-  ConsoleModes* modes_;
+  WindowsModes* modes_;
   Cells shown_{};
   bool drawn_ = false;  // shown_ is on the console, at shown_left_/shown_top_
   int shown_left_ = 0;
@@ -73,8 +68,7 @@ class ConsoleCells : public OutputSide {
   bool own_cursor_visible_ = true;
   unsigned own_cursor_size_ = 25;
   int cursor_hidden_ = -1;  // as last set: 0 shown, 1 hidden, -1 not set yet
-  bool changed_ = true;  // the model has taken tokens since the last draw
-  bool whole_ = true;    // the next draw writes every row
+  bool whole_ = true;  // the next draw writes every row
   WayOut plan_;
   std::optional<CellsWayOut> handed_;  // what `modes` keeps
   std::unordered_map<std::uint16_t, wchar_t> characters_;

@@ -1,4 +1,4 @@
-#include "terminal/win32/console_modes.h"
+#include "terminal/win32/windows_modes.h"
 
 #include <windows.h>
 
@@ -151,7 +151,7 @@ void TakeOutput() {
 
 }  // namespace
 
-ConsoleModes::ConsoleModes(void* in, void* out) {
+WindowsModes::WindowsModes(void* in, void* out) {
   AcquireSRWLockExclusive(&g_saved.lock);
   g_saved.in = in;
   g_saved.out = out;
@@ -163,12 +163,12 @@ ConsoleModes::ConsoleModes(void* in, void* out) {
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 }
 
-ConsoleModes::~ConsoleModes() {
+WindowsModes::~WindowsModes() {
   GiveBack();
   SetConsoleCtrlHandler(OnConsoleControl, FALSE);
 }
 
-void ConsoleModes::KeepExitBytes(std::string_view bytes) {
+void WindowsModes::KeepExitBytes(std::string_view bytes) {
   if (bytes.size() > sizeof g_saved.restore_bytes) throw std::length_error("exit bytes longer than a way out takes");
   AcquireSRWLockExclusive(&g_saved.lock);
   g_saved.restore_length = bytes.size();
@@ -176,16 +176,16 @@ void ConsoleModes::KeepExitBytes(std::string_view bytes) {
   ReleaseSRWLockExclusive(&g_saved.lock);
 }
 
-void ConsoleModes::KeepCellsWayOut(const CellsWayOut& way_out) {
+void WindowsModes::KeepCellsWayOut(const CellsWayOut& way_out) {
   AcquireSRWLockExclusive(&g_saved.lock);
   g_saved.cells_way_out = way_out;
   g_saved.have_cells_way_out = true;
   ReleaseSRWLockExclusive(&g_saved.lock);
 }
 
-void ConsoleModes::GiveBack() { RestoreNow(); }
+void WindowsModes::GiveBack() { RestoreNow(); }
 
-bool ConsoleModes::escape_sequences() const {
+bool WindowsModes::escape_sequences() const {
   AcquireSRWLockExclusive(&g_saved.lock);
   const bool escapes = g_saved.escape_sequences;
   ReleaseSRWLockExclusive(&g_saved.lock);

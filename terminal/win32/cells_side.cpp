@@ -1,10 +1,10 @@
-#include "terminal/win32/console_cells.h"
+#include "terminal/win32/cells_side.h"
 
 #include <windows.h>
 
 #include <algorithm>
 
-#include "terminal/terminal_encoder.h"
+#include "terminal/terminal_glyphs.h"
 
 namespace terminal {
 namespace {
@@ -13,8 +13,6 @@ constexpr int kRows = ScreenModel::kRows;
 constexpr int kCols = ScreenModel::kCols;
 constexpr UINT kShiftJis = 932;
 constexpr WORD kLightGreyOnBlack = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
-constexpr WORD kForegroundColour = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
-constexpr WORD kBackgroundColour = BACKGROUND_RED | BACKGROUND_GREEN | BACKGROUND_BLUE;
 constexpr int kBackgroundShift = 4;
 // The eight colours by their SGR number (red 1, green 2, blue 4) as the console's
 // colour bits (blue 1, green 2, red 4).
@@ -38,7 +36,7 @@ COORD At(int left, int top, int row, int col) {
 }  // namespace
 
 std::uint16_t ConsoleAttributes(Attributes a) {
-  WORD attributes = static_cast<WORD>(ConsoleColour(a.foreground, kLightGreyOnBlack & kForegroundColour) |
+  WORD attributes = static_cast<WORD>(ConsoleColour(a.foreground, kLightGreyOnBlack) |
                                       ConsoleColour(a.background, 0) << kBackgroundShift);
   if (a.bold) attributes |= FOREGROUND_INTENSITY;
   if (a.underline) attributes |= COMMON_LVB_UNDERSCORE;
@@ -46,7 +44,7 @@ std::uint16_t ConsoleAttributes(Attributes a) {
   return attributes;
 }
 
-ConsoleCells::ConsoleCells(void* out, ConsoleModes* modes) : out_(out), modes_(modes) {
+CellsSide::CellsSide(void* out, WindowsModes* modes) : out_(out), modes_(modes) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   have_looks_ = GetConsoleScreenBufferInfo(out_, &info) != 0;
   own_attributes_ = have_looks_ ? info.wAttributes : kLightGreyOnBlack;
@@ -57,69 +55,61 @@ ConsoleCells::ConsoleCells(void* out, ConsoleModes* modes) : out_(out), modes_(m
   }
 }
 
-void ConsoleCells::Show(const ScreenModel& screen) {
-  if (!changed_ && !whole_) return;
-  Draw(screen, whole_);
-  changed_ = whole_ = false;
-}
-
-// A screen of the adapter's own: others may have drawn meanwhile (a resize).
-void ConsoleCells::ShowOwn(const ScreenModel& own) {
-  Draw(own, true);
-  changed_ = false;
-}
-
 // The window's top-left is where the screen goes: the buffer may be larger than the
 // window, and scrolled.
-void ConsoleCells::Draw(const ScreenModel& screen, bool whole) {
+void CellsSide::Show(const ScreenModel& screen) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(out_, &info)) return;
   const int left = info.srWindow.Left;
   const int top = info.srWindow.Top;
+  // The bells rung before the clear sound with the screen they rang on, the others
+  // with the new one.
+  Ring(screen.bells_before_clear());
   // Before the first clear the console still shows what others drew.
   if (screen.cleared()) {
-    DrawCells(screen, whole, left, top);
+    DrawCells(screen, whole_ || screen.cleared_since_shown(), left, top);
     ShowCursor(screen, left, top);
     HandWayOut();
+    whole_ = false;
   }
-  if (screen.bell_pending()) {
-    // Processed output sounds a BEL and moves nothing.
+  Ring(screen.bells() - screen.bells_before_clear());
+}
+
+// Processed output sounds a BEL and moves nothing.
+void CellsSide::Ring(int bells) {
+  for (int bell = 0; bell < bells; ++bell) {
     DWORD written = 0;
     WriteConsoleW(out_, L"\a", 1, &written, nullptr);
   }
 }
 
-void ConsoleCells::DrawCells(const ScreenModel& screen, bool whole, int left, int top) {
-  Cells cells;
-  Fill(screen, cells);
+// The rows that changed since the last show are written, all of them from the
+// first to the last that differs from what the console has.
+void CellsSide::DrawCells(const ScreenModel& screen, bool whole, int left, int top) {
   whole = whole || !drawn_ || left != shown_left_ || top != shown_top_;
   int first = 0;
   int last = 0;
   for (int row = 1; row <= kRows; ++row) {
-    const auto begin = static_cast<std::size_t>((row - 1) * kCols);
-    const bool changed = whole || !std::equal(cells.begin() + begin, cells.begin() + begin + kCols,
-                                              shown_.begin() + begin);
+    if (!whole && !screen.RowChanged(row)) continue;
+    bool changed = whole;
+    for (int col = 1; col <= kCols; ++col) {
+      Cell& shown = shown_[static_cast<std::size_t>((row - 1) * kCols + col - 1)];
+      const Cell cell = CellFor(screen.At(row, col));
+      changed = changed || cell != shown;
+      shown = cell;
+    }
     if (!changed) continue;
     if (first == 0) first = row;
     last = row;
   }
-  if (first != 0) WriteRows(cells, first, last, left, top);
-  shown_ = cells;
+  if (first != 0) WriteRows(shown_, first, last, left, top);
   drawn_ = true;
   shown_left_ = left;
   shown_top_ = top;
 }
 
-void ConsoleCells::Fill(const ScreenModel& screen, Cells& cells) {
-  for (int row = 1; row <= kRows; ++row) {
-    for (int col = 1; col <= kCols; ++col) {
-      cells[static_cast<std::size_t>((row - 1) * kCols + col - 1)] = CellFor(screen, screen.At(row, col));
-    }
-  }
-}
-
 // Cleared cells are light grey on black, as the clears of every other console are.
-ConsoleCells::Cell ConsoleCells::CellFor(const ScreenModel& /*screen*/, const ScreenModel::Cell& cell) {
+CellsSide::Cell CellsSide::CellFor(const ScreenModel::Cell& cell) {
   using Part = ScreenModel::Part;
   if (cell.part == Part::kEmpty) return {L' ', kLightGreyOnBlack};
   const WORD attributes = ConsoleAttributes(cell.attributes);
@@ -140,7 +130,7 @@ ConsoleCells::Cell ConsoleCells::CellFor(const ScreenModel& /*screen*/, const Sc
 
 // A control byte never gets here as a character the console could act on: the
 // cell API shows every code as a glyph, and codes below the space are "?".
-wchar_t ConsoleCells::CharacterFor(std::uint16_t code) {
+wchar_t CellsSide::CharacterFor(std::uint16_t code) {
   const auto found = characters_.find(code);
   if (found != characters_.end()) return found->second;
   const std::uint16_t drawn = CodeToDraw(code);
@@ -154,7 +144,7 @@ wchar_t ConsoleCells::CharacterFor(std::uint16_t code) {
   return character;
 }
 
-void ConsoleCells::WriteRows(const Cells& cells, int first, int last, int left, int top) {
+void CellsSide::WriteRows(const Cells& cells, int first, int last, int left, int top) {
   static_assert(sizeof(CHAR_INFO) == 4);
   std::array<CHAR_INFO, kRows * kCols> buffer;
   for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -167,7 +157,7 @@ void ConsoleCells::WriteRows(const Cells& cells, int first, int last, int left, 
   WriteConsoleOutputW(out_, buffer.data(), COORD{kCols, kRows}, COORD{0, static_cast<SHORT>(first - 1)}, &region);
 }
 
-void ConsoleCells::ShowCursor(const ScreenModel& screen, int left, int top) {
+void CellsSide::ShowCursor(const ScreenModel& screen, int left, int top) {
   const int hidden = screen.cursor_hidden() ? 1 : 0;
   if (hidden != cursor_hidden_) {
     const CONSOLE_CURSOR_INFO cursor{own_cursor_size_, hidden == 0};
@@ -179,7 +169,7 @@ void ConsoleCells::ShowCursor(const ScreenModel& screen, int left, int top) {
   SetConsoleCursorPosition(out_, At(left, top, std::clamp(at.row, 1, kRows), std::clamp(at.col, 1, kCols)));
 }
 
-void ConsoleCells::KeepWayOut(const WayOut& plan) {
+void CellsSide::KeepWayOut(const WayOut& plan) {
   plan_ = plan;
   HandWayOut();
 }
@@ -189,7 +179,7 @@ void ConsoleCells::KeepWayOut(const WayOut& plan) {
 // the last) unless the plan keeps it, and the console's colours for the rest of the
 // window below it. Nothing of it moves or clears while nothing of the program's is
 // on the console.
-void ConsoleCells::HandWayOut() {
+void CellsSide::HandWayOut() {
   CellsWayOut way_out;
   way_out.colours = have_looks_;
   way_out.attributes = own_attributes_;

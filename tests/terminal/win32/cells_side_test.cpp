@@ -2,7 +2,7 @@
 // cell API on a console screen buffer of the test's own and read back cell by cell
 // with ReadConsoleOutputW. Wine's console takes VT processing, so the buffer stands
 // in for a legacy console: the drawer is the same either way.
-#include "terminal/win32/console_cells.h"
+#include "terminal/win32/cells_side.h"
 
 #include <windows.h>
 
@@ -15,7 +15,7 @@
 #include "app/menu_screens.h"
 #include "app/screen_map.h"
 #include "content/content_tables.h"
-#include "terminal/win32/console_modes.h"
+#include "terminal/win32/windows_modes.h"
 #include "terminal/win32/windows_console.h"
 
 namespace terminal {
@@ -128,10 +128,11 @@ class CellConsoleProgram : public CellConsole {
     CellConsole::SetUp();
     if (IsSkipped()) return;
     ASSERT_TRUE(CreatePipe(&keys_read_, &keys_write_, nullptr, 1 << 12));
-    modes_ = std::make_unique<ConsoleModes>(keys_read_, out_);
-    auto cells = std::make_unique<ConsoleCells>(out_, modes_.get());
+    modes_ = std::make_unique<WindowsModes>(keys_read_, out_);
+    auto cells = std::make_unique<CellsSide>(out_, modes_.get());
     cells_ = cells.get();
-    console_ = std::make_unique<WindowsConsole>(keys_read_, out_, 0ns, modes_.get(), std::move(cells));
+    console_ = std::make_unique<ConsoleCore>(std::make_unique<WindowsPlatform>(keys_read_, out_, modes_.get()),
+                                             std::move(cells), TerminalEncoding::kUtf8, 0ns);
     console_->SetSizeNoticeText(content::size_notice);
   }
   void TearDown() override {
@@ -148,9 +149,9 @@ class CellConsoleProgram : public CellConsole {
 
   HANDLE keys_read_ = nullptr;
   HANDLE keys_write_ = nullptr;
-  std::unique_ptr<ConsoleModes> modes_;
-  ConsoleCells* cells_ = nullptr;  // console_'s output side
-  std::unique_ptr<WindowsConsole> console_;
+  std::unique_ptr<WindowsModes> modes_;
+  CellsSide* cells_ = nullptr;  // console_'s output side
+  std::unique_ptr<ConsoleCore> console_;
 };
 
 TEST_F(CellConsoleProgram, TheMainMenuCellForCell) {
@@ -226,7 +227,7 @@ TEST_F(CellConsoleProgram, OnlyChangedRowsAreWrittenUnlessTheWholeScreenIsAsked)
   console_->Pause();
   EXPECT_EQ(At(3, 1).ch, L'Z') << "row 3 has not changed: not written again";
   EXPECT_EQ(At(10, 1).ch, L'c');
-  cells_->Repaint(console_->screen_model());
+  cells_->Forget();
   cells_->Show(console_->screen_model());
   EXPECT_EQ(At(3, 1).ch, L'a');
 }
@@ -289,8 +290,9 @@ TEST_F(CellConsole, ABreakLeavesTheCursorBelowEverythingDrawn) {
   HANDLE keys_write = nullptr;
   ASSERT_TRUE(CreatePipe(&keys_read, &keys_write, nullptr, 1 << 12));
   {
-    ConsoleModes modes(keys_read, out_);
-    WindowsConsole console(keys_read, out_, 0ns, &modes, std::make_unique<ConsoleCells>(out_, &modes));
+    WindowsModes modes(keys_read, out_);
+    ConsoleCore console(std::make_unique<WindowsPlatform>(keys_read, out_, &modes),
+                        std::make_unique<CellsSide>(out_, &modes), TerminalEncoding::kUtf8, 0ns);
     console.Write("\x1b[2J\x1b[20;5Hlast\x1b[2;2H");
     console.Pause();
     EXPECT_EQ(Cursor(), (CellPos{2, 2}));
@@ -310,12 +312,12 @@ TEST_F(CellConsoleProgram, NothingDrawnBeforeTheFirstClear) {
   EXPECT_EQ(At(1, 1).ch, L'$');
 }
 
-TEST(ConsoleModesEscapes, AConsoleThatTakesVtProcessingAndAPipeTakeEscapeSequences) {
+TEST(WindowsModesEscapes, AConsoleThatTakesVtProcessingAndAPipeTakeEscapeSequences) {
   HANDLE read = nullptr;
   HANDLE write = nullptr;
   ASSERT_TRUE(CreatePipe(&read, &write, nullptr, 1 << 12));
   {
-    ConsoleModes modes(read, write);
+    WindowsModes modes(read, write);
     EXPECT_TRUE(modes.escape_sequences()) << "bytes to a pipe go on as they are";
   }
   CloseHandle(read);

@@ -1,16 +1,19 @@
-// The POSIX console over pipes: what reaches the terminal at each pause, and the
-// pace a person sees, also when paced text follows a long wait for a key.
-#include "terminal/posix/terminal_console.h"
+// The console core on the POSIX platform, over pipes: what reaches the terminal at
+// each pause, and the pace a person sees, also when paced text follows a long wait
+// for a key.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
-#include "support/stream_encoding.h"
+#include "terminal/console_core.h"
+#include "terminal/posix/posix_platform.h"
 
 namespace terminal {
 namespace {
@@ -24,7 +27,7 @@ constexpr int kSteps = 10;
 constexpr milliseconds kKeyWait{300};
 static_assert(kKeyWait > kSteps * kStep);
 
-class TerminalConsoleOverPipes : public testing::Test {
+class PosixConsoleOverPipes : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(pipe(keys_), 0);
@@ -43,7 +46,7 @@ class TerminalConsoleOverPipes : public testing::Test {
   }
 
   // One paced text: kSteps steps of two bytes; returns how long it took.
-  static Clock::duration TypeIn(TerminalConsole& con) {
+  static Clock::duration TypeIn(ConsoleCore& con) {
     const auto start = Clock::now();
     for (int i = 0; i < kSteps; ++i) {
       con.Write("ab");
@@ -56,32 +59,31 @@ class TerminalConsoleOverPipes : public testing::Test {
   int screen_[2] = {-1, -1};
 };
 
-TEST_F(TerminalConsoleOverPipes, EachPauseSendsWhatCameBeforeItInOneWrite) {
-  TerminalConsole con(keys_[0], screen_[1], TerminalEncoding::kUtf8, kStep, nullptr);
-  testing_support::StreamEncoding translated(TerminalEncoding::kUtf8);  // what each step becomes on the terminal
-  std::size_t writes = 0;
-  for (const std::string_view step : {"ab", "\x82\xa0", "\x1b[33m", "\x92\x5f\x90\xce"}) {
+TEST_F(PosixConsoleOverPipes, EachPauseSendsWhatChangedBeforeIt) {
+  ConsoleCore con(std::make_unique<PosixPlatform>(keys_[0], screen_[1]), TerminalEncoding::kUtf8, kStep);
+  const std::pair<std::string_view, std::string_view> steps[] = {
+      {"ab", "\x1b[1;1H\x1b[0;37;40mab"},           // before any clear: placed where the screens put it
+      {"\x82\xa0", "あ"},                            // a paced step: the character alone
+      {"\x1b[33m", ""},                             // a selection changes no cell yet
+      {"\x92\x5f\x90\xce", "\x1b[0;37;40;33m胆石"},  // ... and comes with the text it colours
+  };
+  for (const auto& [step, sent] : steps) {
     con.Write(step);
     EXPECT_EQ(Sent(), "") << "sent before the pause";
     con.Pause();
-    std::string expected;
-    translated.Write(step, expected);
-    EXPECT_EQ(Sent(), expected);
-    EXPECT_EQ(con.writes(), ++writes);
+    EXPECT_EQ(Sent(), sent);
   }
-  con.Pause();
-  EXPECT_EQ(con.writes(), writes) << "a pause with nothing gathered writes nothing";
 }
 
-TEST_F(TerminalConsoleOverPipes, PausesTakeTheirStepsTime) {
-  TerminalConsole con(keys_[0], screen_[1], TerminalEncoding::kUtf8, kStep, nullptr);
+TEST_F(PosixConsoleOverPipes, PausesTakeTheirStepsTime) {
+  ConsoleCore con(std::make_unique<PosixPlatform>(keys_[0], screen_[1]), TerminalEncoding::kUtf8, kStep);
   const auto took = TypeIn(con);
   EXPECT_GE(took, kSteps * kStep);
   EXPECT_LT(took, kSteps * kStep + milliseconds(1000)) << "far beyond the pace";
 }
 
-TEST_F(TerminalConsoleOverPipes, AfterALongKeyWaitThePaceStartsAfresh) {
-  TerminalConsole con(keys_[0], screen_[1], TerminalEncoding::kUtf8, kStep, nullptr);
+TEST_F(PosixConsoleOverPipes, AfterALongKeyWaitThePaceStartsAfresh) {
+  ConsoleCore con(std::make_unique<PosixPlatform>(keys_[0], screen_[1]), TerminalEncoding::kUtf8, kStep);
   TypeIn(con);
   std::thread person([this] {
     std::this_thread::sleep_for(kKeyWait);

@@ -8,7 +8,7 @@
 // so that they never reach the shell (a pipe's input is left alone).
 //
 // Why UTF-8 and not 932: the screens' Shift_JIS stream then goes through the same
-// terminal encoder as on a POSIX UTF-8 terminal, byte for byte, and so keeps its
+// escape side as on a POSIX UTF-8 terminal, and so keeps its
 // two-column slot for ambiguous-width characters (☆ ○ ※ →). Windows Terminal, and
 // conhost with most fonts, draw those one column wide; with code page 932 the
 // console would get the bare character and the frames and columns would shift.
@@ -21,7 +21,7 @@
 
 namespace terminal {
 
-// A way out of a console drawn by cells, as console calls (ConsoleCells renders it
+// A way out of a console drawn by cells, as console calls (CellsSide renders it
 // from the plan): its own colours and cursor back, the cursor to column x of buffer
 // line y and then the line below, the rest of the window in its own colours.
 struct CellsWayOut {
@@ -38,21 +38,21 @@ struct CellsWayOut {
   bool operator==(const CellsWayOut&) const = default;
 };
 
-class ConsoleModes {
+class WindowsModes {
  public:
   // in/out are the standard handles (HANDLE); either may be a pipe or a file, whose
   // modes are left alone.
-  ConsoleModes(void* in, void* out);
-  ~ConsoleModes();
-  ConsoleModes(const ConsoleModes&) = delete;
-  ConsoleModes& operator=(const ConsoleModes&) = delete;
+  WindowsModes(void* in, void* out);
+  ~WindowsModes();
+  WindowsModes(const WindowsModes&) = delete;
+  WindowsModes& operator=(const WindowsModes&) = delete;
 
-  // The bytes that give the screen back (TerminalEncoder::ExitBytes), written
+  // The bytes that give the screen back (EscapeSide::ExitBytes), written
   // before the modes are given back on every way out. Longer ones than a way out
   // can take (kExitBytesMost) are refused with std::length_error.
   void KeepExitBytes(std::string_view bytes);
 
-  // For a console drawn by cells (ConsoleCells), what the exit bytes do elsewhere,
+  // For a console drawn by cells (CellsSide), what the exit bytes do elsewhere,
   // done on every way out.
   void KeepCellsWayOut(const CellsWayOut& way_out);
 
@@ -62,7 +62,7 @@ class ConsoleModes {
 
   // Whether the output takes escape sequences: false for a console that refused
   // virtual-terminal processing (the legacy console) or printed the probe, which
-  // is then drawn through the cell API (ConsoleCells) and gets no exit bytes; its
+  // is then drawn through the cell API (CellsSide) and gets no exit bytes; its
   // colours and cursor shape come back through the API instead.
   bool escape_sequences() const;
 };
