@@ -9,7 +9,7 @@
 
 #include "app/screen_map.h"
 #include "support/recording_console.h"
-#include "support/stream_encoding.h"
+#include "support/model_feed.h"
 #include "terminal/screen_model.h"
 
 namespace {
