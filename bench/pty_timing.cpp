@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/menu_screens.h"
+#include "app/screen_map.h"
 #include "bench/bench_screens.h"
 #include "bench/pty_child.h"
 #include "content/content_tables.h"
@@ -43,28 +44,9 @@ constexpr auto kIdleWait = std::chrono::seconds(10);
 constexpr int kPrefaceRuns = 5;
 constexpr milliseconds kTimeout{10'000};
 
-// The screens write each sequence and each text on its own.
-void ScreenWrites(terminal::ConsoleCore& output, std::string_view sjis) {
-  for (std::size_t at = 0; at < sjis.size();) {
-    const std::size_t next = std::min(sjis.find('\x1b', at + 1), sjis.size());
-    output.Write(sjis.substr(at, next - at));
-    at = next;
-  }
-}
-
-// What a screen's bytes look like on the terminal's side of a UTF-8 pty: as the
-// console sends them after the screen `before` (translated, with the stand-ins the
-// screen model draws after the write that uncovers a half), and the line discipline
-// still turns LF into CR LF on output.
-std::string OnTerminal(std::string_view sjis, std::string_view before = {}) {
-  std::string utf8;
-  terminal::ConsoleCore output(std::make_unique<testing_support::StringPlatform>(utf8), terminal::TerminalEncoding::kUtf8,
-                               std::chrono::nanoseconds::zero());
-  ScreenWrites(output, before);
-  output.Pause();  // no pace: the screen is shown
-  utf8.clear();
-  ScreenWrites(output, sjis);
-  output.Pause();
+// What the line discipline does to output on the terminal's side of a pty: LF
+// becomes CR LF.
+std::string AsThePtySendsIt(std::string_view utf8) {
   std::string out;
   for (char c : utf8) {
     if (c == '\n') out += '\r';
@@ -73,13 +55,38 @@ std::string OnTerminal(std::string_view sjis, std::string_view before = {}) {
   return out;
 }
 
+// A console core with no pace and no terminal, running screens: their bytes on a UTF-8
+// terminal, shown at every pause and key read as in the program.
+class ShownScreens {
+ public:
+  ShownScreens()
+      : core_(std::make_unique<testing_support::StringPlatform>(utf8_), terminal::TerminalEncoding::kUtf8,
+              std::chrono::nanoseconds::zero()),
+        session_{core_} {}
+  // The screen up to its key read (no key comes); what the terminal is sent for it.
+  std::string Run(app::ScreenId id) {
+    utf8_.clear();
+    try {
+      app::ScreenFor(id)(session_);
+    } catch (const screen::InputClosed&) {
+    }
+    return AsThePtySendsIt(utf8_);
+  }
+
+ private:
+  std::string utf8_;
+  terminal::ConsoleCore core_;
+  screen::Session session_;
+};
+
 struct Expected {
   std::string bytes;
   std::string_view tail() const { return std::string_view(bytes).substr(bytes.size() - 16); }
 };
 
-Expected MainMenuOnTerminal() { return {OnTerminal(ScreenBytes(BenchScreens()[0]))}; }
+Expected MainMenuOnTerminal() { return {ShownScreens().Run(app::ScreenId::kMainMenu)}; }
 
+// The preface as shown after the main menu.
 Expected PrefaceOnTerminal(std::size_t& pauses) {
   screen::RecordingConsole con;
   screen::Session session{con};
@@ -88,7 +95,9 @@ Expected PrefaceOnTerminal(std::size_t& pauses) {
   } catch (const screen::InputClosed&) {
   }
   pauses = con.pauses();
-  return {OnTerminal(con.output(), ScreenBytes(BenchScreens()[0]))};  // shown from the main menu
+  ShownScreens shown;
+  shown.Run(app::ScreenId::kMainMenu);
+  return {shown.Run(app::ScreenId::kPreface)};
 }
 
 // Paced steps of the preface from its content: two bytes a step, line by line.

@@ -117,7 +117,8 @@ void ScreenModel::Sequence(std::string_view sequence) {
 void ScreenModel::EraseDisplay(int which) {
   switch (which) {
     case 2:
-      std::memset(static_cast<void*>(cells_.data()), 0, sizeof cells_);  // an empty cell is all zeros
+      // Rows below the lowest one drawn are empty already; an empty cell is all zeros.
+      std::memset(static_cast<void*>(cells_.data()), 0, static_cast<std::size_t>(last_drawn_row_ * kCols) * sizeof(Cell));
       cleared_ = cleared_since_shown_ = true;
       last_drawn_row_ = 0;
       bells_before_clear_ = bells_;

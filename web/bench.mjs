@@ -219,6 +219,9 @@ async function paceRuns(session) {
   for (let i = 0; i < PACE_RUNS; i++) {
     await until(page, (s) => s.marks.menu, 'the main menu');
     await quiet(page);
+    // Marks from the screen before are let go only now: the echo of the Enter that
+    // left the preface is shown on the preface itself.
+    await page.evaluate(() => { delete window.soramineBench.marks.preface; });
     const from = await page.evaluate(() => window.soramineBench.writes.length);
     await page.keyboard.type('1');
     const seen = await until(page, (s) => s.marks.preface, 'the preface');
@@ -227,7 +230,7 @@ async function paceRuns(session) {
     // The first write is the clear before the first step; one write per step after it.
     const steps = writes.length - 1;
     runs.push({ steps, perStep: (writes.at(-1) - writes[0]) / steps });
-    await page.evaluate(() => { delete window.soramineBench.marks.menu; delete window.soramineBench.marks.preface; });
+    await page.evaluate(() => { delete window.soramineBench.marks.menu; });
     await page.keyboard.press('Enter');
   }
   await page.close();
