@@ -10,25 +10,25 @@ namespace {
 using screen::ScreenId;
 
 constexpr std::array<PageKey, 4> kMainMenuKeys = {{
-    {'1', "まえがき"}, {'2', "ソラミネ入力"}, {'3', "用語解説"}, {'4', "終了"}}};
+    {'1', "まえがき"}, {'2', "知識の確認（20問）"}, {'3', "用語解説"}, {'4', "終了"}}};
 constexpr std::array<PageKey, 1> kPrefaceKeys = {{{'\r', "メニューへ"}}};
-constexpr std::array<PageKey, 3> kDiagnosisKeys = {{{'a', "始める"}, {'b', "用語解説"}, {'z', "メニューへ"}}};
+constexpr std::array<PageKey, 3> kDiagnosisKeys = {{{'a', "20問を始める"}, {'b', "用語解説"}, {'z', "メニューへ"}}};
 constexpr std::array<PageKey, 1> kGlossaryKeys = {{{'z', "メニューへ"}}};
 constexpr std::array<PageKey, 2> kAnswerKeys = {{{'1', "知っている"}, {'0', "知らない"}}};
 constexpr std::array<PageKey, 1> kNextQuestionKeys = {{{'\r', "次の質問"}}};
-constexpr std::array<PageKey, 2> kResultKeys = {{{'t', "用語解説"}, {'w', "学習終了"}}};
+constexpr std::array<PageKey, 2> kResultKeys = {{{'t', "用語解説"}, {'w', "メニューへ"}}};
 constexpr std::array<PageKey, 1> kRestartKeys = {{{'\r', "最初から"}}};
 
-constexpr std::array<PageKeySet, 1> kMainMenuSets = {{{{}, kMainMenuKeys}}};
-constexpr std::array<PageKeySet, 1> kPrefaceSets = {{{{}, kPrefaceKeys}}};
-constexpr std::array<PageKeySet, 1> kDiagnosisSets = {{{{}, kDiagnosisKeys}}};
-constexpr std::array<PageKeySet, 1> kGlossarySets = {{{{}, kGlossaryKeys}}};
+constexpr std::array<PageKeySet, 1> kMainMenuSets = {{{{}, kMainMenuKeys, false}}};
+constexpr std::array<PageKeySet, 1> kPrefaceSets = {{{{}, kPrefaceKeys, false}}};
+constexpr std::array<PageKeySet, 1> kDiagnosisSets = {{{{}, kDiagnosisKeys, false}}};
+constexpr std::array<PageKeySet, 1> kGlossarySets = {{{{}, kGlossaryKeys, false}}};
 // An item asks for its answer, then (before the next item) for Enter.
 constexpr std::array<PageKeySet, 2> kQuizSets = {{
-    {content::quiz_next_question_prompt[0], kNextQuestionKeys},
-    {content::quiz_answer_prompt[0], kAnswerKeys},
+    {content::quiz_next_question_prompt[0], kNextQuestionKeys, false},
+    {content::quiz_answer_prompt[0], kAnswerKeys, true},
 }};
-constexpr std::array<PageKeySet, 1> kResultSets = {{{{}, kResultKeys}}};
+constexpr std::array<PageKeySet, 1> kResultSets = {{{{}, kResultKeys, false}}};
 
 // In ScreenId order, checked below as the screen map is.
 constexpr std::array kPageScreens = {

@@ -19,6 +19,7 @@ struct PageKey {
 struct PageKeySet {
   std::string_view prompt;
   std::span<const PageKey> keys;
+  bool answers;  // the check's answers: the first key knows it, the other does not
 };
 
 struct PageScreen {

@@ -38,6 +38,8 @@ struct Paragraph {
   std::vector<Segment> rows;
 };
 
+bool IsAsciiByte(char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; }
+
 bool IsPiece(const ScreenModel& model, int row, int col, std::uint16_t piece) {
   if (row < 1 || row > ScreenModel::kRows || col < 1 || col > ScreenModel::kCols) return false;
   const auto& cell = model.At(row, col);
@@ -75,8 +77,21 @@ bool KeyFollows(const std::string& text, std::size_t at) {
          (at + 1 == text.size() || text[at + 1] == ' ');
 }
 
+// Where the arrow that starts at or after `from` begins ("-> 1", "=> t"), or npos.
+std::size_t KeyArrowAt(const std::string& text, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] != '-' && text[i] != '=') continue;
+    const std::size_t head = text.find_first_not_of("-=", i);
+    if (head != std::string::npos && text[head] == '>' && KeyFollows(text, head + 1)) return i;
+    if (head == std::string::npos) break;
+    i = head;
+  }
+  return std::string::npos;
+}
+
 // An arrow from a choice to its key ("の方は  -> 1", "学習 => t") reads as
-// "の方は: 1"; one in a sentence ("胆管->体外へ") as the arrow it means.
+// "の方は：1", each choice a phrase of its own ("：1、" where another follows); one
+// in a sentence ("胆管->体外へ") as the arrow it means.
 std::string Unarrowed(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
@@ -85,12 +100,53 @@ std::string Unarrowed(const std::string& text) {
       out += text[i++];
     } else if (KeyFollows(text, head + 1)) {
       while (!out.empty() && out.back() == ' ') out.pop_back();
-      out += ':';
-      i = head + 1;
+      out += "：";
+      i = text.find_first_not_of(' ', head + 1);
+      out += text[i++];
+      if (KeyArrowAt(text, i) != std::string::npos) {
+        out += "、";
+        while (i < text.size() && text[i] == ' ') ++i;
+      }
     } else {
       out += "→";
       i = head + 1;
     }
+  }
+  return out;
+}
+
+// A character of the full width: neither ASCII nor half-width katakana (U+FF61..FF9F, EF BD A1 .. EF BE 9F).
+bool IsFullWidth(std::string_view utf8) {
+  if (utf8.empty() || IsAsciiByte(utf8[0])) return false;
+  const bool half_kana = utf8.size() == 3 && static_cast<unsigned char>(utf8[0]) == 0xEF &&
+                         ((static_cast<unsigned char>(utf8[1]) == 0xBD && static_cast<unsigned char>(utf8[2]) >= 0xA1) ||
+                          static_cast<unsigned char>(utf8[1]) == 0xBE);
+  return !half_kana;
+}
+
+// The characters of a UTF-8 text, each as its own piece.
+std::vector<std::string_view> Characters(std::string_view text) {
+  std::vector<std::string_view> out;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = 1;
+    while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) ++length;
+    out.push_back(text.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
+// A title spaced out for the eye ("ソ ラ ミ ネ", "終 了") reads as its word: a
+// blank between two full-width characters that each stand alone goes. Words that
+// only meet at a blank ("ピリルピリン 赤血球") keep it.
+std::string Unspaced(std::string_view text) {
+  const std::vector<std::string_view> chars = Characters(text);
+  const auto wide = [&chars](std::size_t i) { return i < chars.size() && IsFullWidth(chars[i]); };
+  std::string out;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    const bool spacing = chars[i] == " " && i >= 1 && wide(i - 1) && wide(i + 1) && (i < 2 || !wide(i - 2)) &&
+                         !wide(i + 2);
+    if (!spacing) out += chars[i];
   }
   return out;
 }
@@ -114,7 +170,7 @@ class RowReader {
     last_ = col;
   }
   void Break(std::vector<Segment>& out) {
-    if (!text_.empty() && !IsDecoration(text_)) out.push_back({row_, first_, last_, Unarrowed(text_), gap_});
+    if (!text_.empty() && !IsDecoration(text_)) out.push_back({row_, first_, last_, text_, gap_});
     text_.clear();
     first_ = last_ = 0;
     blanks_ = 0;
@@ -192,12 +248,10 @@ bool Continues(const Segment& above, const Segment& next) {
   return next.row == above.row + 1 && next.first >= above.first && next.first <= above.last;
 }
 
-bool IsAscii(char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; }
-
 // Japanese runs on without a space; where either side of the line break is ASCII
 // (a digit, a Latin letter, a sign) it reads as one.
 void Join(std::string& out, const std::string& next) {
-  if (!out.empty() && (IsAscii(out.back()) || IsAscii(next.front()))) out += ' ';
+  if (!out.empty() && (IsAsciiByte(out.back()) || IsAsciiByte(next.front()))) out += ' ';
   out += next;
 }
 
@@ -220,7 +274,7 @@ std::string ReadingText(const ScreenModel& model) {
     std::string text;
     for (const auto& segment : paragraph.rows) Join(text, segment.text);
     if (!out.empty()) out += '\n';
-    out += text;
+    out += Unspaced(Unarrowed(text));
   }
   return out;
 }

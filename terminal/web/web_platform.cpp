@@ -12,8 +12,12 @@ EM_JS(void, soramine_write, (const char* data, int size), {
   Module.soramineHost.write(HEAPU8.slice(data, data + size));
 });
 
+EM_JS(int, soramine_has_input, (), { return Module.soramineHost.hasInput() ? 1 : 0; });
+
+EM_JS(void, soramine_complete, (), { Module.soramineHost.complete(); });
+
 EM_ASYNC_JS(int, soramine_read, (char* buffer, int capacity), {
-  await Module.soramineHost.waitForInput(-1);
+  await Module.soramineHost.waitForInput(Infinity);
   const bytes = Module.soramineHost.take(capacity);
   HEAPU8.set(bytes, buffer);
   return bytes.length;
@@ -23,12 +27,20 @@ EM_ASYNC_JS(int, soramine_wait, (double limit_ms), {
   return (await Module.soramineHost.waitForInput(limit_ms)) ? 1 : 0;
 });
 
+EM_JS(int, soramine_wants_reading, (), { return Module.soramineHost.wantsReading() ? 1 : 0; });
+
 EM_JS(void, soramine_reading, (const char* text, int size), {
   Module.soramineHost.reading(UTF8ToString(text, size));
 });
 
-EM_JS(void, soramine_screen, (const char* json, int size), {
-  Module.soramineHost.screen(JSON.parse(UTF8ToString(json, size)));
+EM_JS(int, soramine_hurrying, (), { return Module.soramineHost.hurrying() ? 1 : 0; });
+
+EM_JS(void, soramine_items, (const char* json, int size), {
+  Module.soramineHost.items(JSON.parse(UTF8ToString(json, size)));
+});
+
+EM_JS(void, soramine_report, (const char* json, int size), {
+  Module.soramineHost.report(JSON.parse(UTF8ToString(json, size)));
 });
 
 EM_JS(void, soramine_ended, (int ended), { Module.soramineHost.ended(ended !== 0); });
@@ -38,11 +50,13 @@ namespace terminal {
 void WebPlatform::WriteAll(std::string_view bytes) {
   if (bytes.empty()) return;
   soramine_write(bytes.data(), static_cast<int>(bytes.size()));
-  SendReadingText();
+  reading_stale_ = true;
+  if (soramine_wants_reading() != 0) SendReadingText();
 }
 
 void WebPlatform::SendReadingText() {
-  if (model_ == nullptr) return;
+  if (model_ == nullptr || !reading_stale_) return;
+  reading_stale_ = false;
   std::string text = ReadingText(*model_);
   if (text == reading_sent_) return;  // a paced step inside a character, or a redraw of the same screen
   soramine_reading(text.data(), static_cast<int>(text.size()));
@@ -51,6 +65,10 @@ void WebPlatform::SendReadingText() {
 }
 
 bool WebPlatform::ReadInput(std::string& bytes) {
+  if (soramine_has_input() == 0) {
+    SendReadingText();
+    soramine_complete();
+  }
   char buffer[256];
   const int got = soramine_read(buffer, sizeof buffer);
   bytes.append(buffer, static_cast<std::size_t>(got));
@@ -65,6 +83,7 @@ Platform::InputWait WebPlatform::WaitForInput(std::chrono::nanoseconds limit) {
 void WebPlatform::GiveBack() {
   WriteAll(exit_bytes_);
   exit_bytes_.clear();
+  SendReadingText();  // the last screen whole, for the page's reading view
 }
 
 void WebPlatform::SleepUntil(std::chrono::steady_clock::time_point deadline) {
@@ -78,44 +97,10 @@ void WebPlatform::SleepUntil(std::chrono::steady_clock::time_point deadline) {
 
 void ShowEnded(bool ended) { soramine_ended(ended ? 1 : 0); }
 
-namespace {
+void TellPage(std::string_view json) { soramine_report(json.data(), static_cast<int>(json.size())); }
 
-// A JSON string: the labels are plain text, the keys printable or a carriage return.
-void AppendJsonString(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
+void GiveItems(std::string_view json) { soramine_items(json.data(), static_cast<int>(json.size())); }
 
-}  // namespace
-
-void ShowScreen(std::string_view name, const std::vector<ScreenKey>& keys) {
-  std::string json = "{\"name\":";
-  AppendJsonString(json, name);
-  json += ",\"keys\":[";
-  for (const ScreenKey& key : keys) {
-    if (json.back() != '[') json += ',';
-    json += '[';
-    AppendJsonString(json, std::string_view(&key.key, 1));
-    json += ',';
-    AppendJsonString(json, key.label);
-    json += ']';
-  }
-  json += "]}";
-  soramine_screen(json.data(), static_cast<int>(json.size()));
-}
+bool PageHurries() { return soramine_hurrying() != 0; }
 
 }  // namespace terminal

@@ -15,7 +15,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "terminal/platform.h"
 #include "terminal/screen_model.h"
@@ -25,6 +24,8 @@ namespace terminal {
 class WebPlatform : public Platform {
  public:
   void WriteAll(std::string_view bytes) override;
+  // Waits for input; when none has come yet, the page is told first that the
+  // screen is complete (it reads it out then).
   bool ReadInput(std::string& bytes) override;
   InputWait WaitForInput(std::chrono::nanoseconds limit) override;
   void SleepUntil(std::chrono::steady_clock::time_point deadline) override;
@@ -32,7 +33,8 @@ class WebPlatform : public Platform {
   void KeepExitBytes(std::string_view bytes) override { exit_bytes_ = bytes; }
   void GiveBack() override;
 
-  // The screen whose text goes to the page's reading view after each write;
+  // The screen whose text goes to the page's reading view: built when the page
+  // reads it (once a frame while the screen comes, and when it is complete), and
   // `changed` is told each time that text changes.
   void Follow(const ScreenModel* model, std::function<void(const ScreenModel&)> changed = {}) {
     model_ = model;
@@ -46,20 +48,21 @@ class WebPlatform : public Platform {
   const ScreenModel* model_ = nullptr;
   std::function<void(const ScreenModel&)> changed_;
   std::string reading_sent_;
+  bool reading_stale_ = false;  // written to since the text was last built
 };
 
 // Tells the page that the program has ended (it shows how to start again) or
 // has started again.
 void ShowEnded(bool ended);
 
-// One key of the page's row of keys: the byte it sends and what it does, in UTF-8.
-struct ScreenKey {
-  char key;
-  std::string_view label;
-};
+// Tells the page one report of the program's (a JSON object, app/page_report).
+void TellPage(std::string_view json);
 
-// Tells the page what the program shows: the screen's name and the keys it takes
-// now (the page draws its row of keys from them).
-void ShowScreen(std::string_view name, const std::vector<ScreenKey>& keys);
+// Gives the page the items of the check, to show again beside the result (JSON).
+void GiveItems(std::string_view json);
+
+// Whether the page asks for the screens at once, without their pace (it types the
+// keys of a check in again after a reload).
+bool PageHurries();
 
 }  // namespace terminal

@@ -10,14 +10,16 @@ const MIN_FONT_PX = 4;
 const RING_PX = 5;  // the focus ring's outline and offset, on each side
 const READING_CLASS = 'reading-first';  // on the root, for whoever asks which view leads
 
-export function makeFitter(screenBox, readingBox, fontFamily, columns, rows) {
+// `fontFamily()` is the grid's font list now; `placed(readingFirst)` is told the
+// layout each time it is chosen.
+export function makeFitter(screenBox, readingBox, fontFamily, columns, rows, placed = () => {}) {
   const root = document.documentElement;
   let terminal = null;
   let cell = null;  // a cell's width and height per CSS px of font size
 
   function measureCell() {
     const context = document.createElement('canvas').getContext('2d');
-    context.font = `100px ${fontFamily}`;
+    context.font = `100px ${fontFamily()}`;
     const m = context.measureText('W');
     const height = (m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) || 100;
     return { width: m.width / 100, height: height / 100 };
@@ -34,6 +36,7 @@ export function makeFitter(screenBox, readingBox, fontFamily, columns, rows) {
     root.classList.toggle(READING_CLASS, readingFirst);
     // The reading view scrolls in its own box there: the keyboard reaches it too.
     if (readingFirst) readingBox.tabIndex = 0; else readingBox.removeAttribute('tabindex');
+    placed(readingFirst);
     return Math.max(MIN_FONT_PX, sizeFor(screenBox.getBoundingClientRect()));
   }
   // The grid as drawn, scaled down where the font's rounding made it larger than its box.

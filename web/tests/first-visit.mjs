@@ -172,8 +172,8 @@ export function firstVisitSuite(engine) {
       await visit('the diagnosis menu', anyRow(diagnosisPrompt));
       await typeKeys(page, 'a');
       const item = await visit('an item\'s answer prompt', anyRow(answerPrompt));
-      assert.match(item, /知っている[^\n]*: 1/, item);
-      assert.match(item, /知らない[^\n]*: 0/, item);
+      assert.match(item, /知っている[^\n]*：1、/, item);
+      assert.match(item, /知らない[^\n]*：0 /, item);
       assert.deepEqual((await layout(page)).keys.map((k) => k.key), ['1', '0']);
       await typeKeys(page, '1');
       await visit('the next-question prompt', anyRow(nextQuestion));
@@ -238,7 +238,7 @@ export function firstVisitSuite(engine) {
       await page.close();
     });
 
-    test('before the font comes: the first line and the loading line are painted, a key typed early is acted on', async () => {
+    test('before the font comes: the first line and the loading line are painted, a key typed early is acted on; the font is asked for once the program runs', async () => {
       const context = await shared.session.browser.createBrowserContext();
       const held = {};
       const opening = openPage(shared.session, 'narrow', context, () => {
@@ -257,14 +257,21 @@ export function firstVisitSuite(engine) {
       await waitUntil(() => held.page);
       await held.page.waitForFunction(() => document.getElementById('loading'), { timeout: WAIT_MS, polling: 20 });
       const page = held.page;
-      await waitUntil(() => held.program.count() > 1 && held.font.count() > 0);
+      await waitUntil(() => held.program.count() > 1);
       assert.equal(await page.evaluate(() => document.fonts.check('16px "Soramine Gothic"', 'ソ')), false, 'the font is not there');
+      assert.equal(held.font.count(), 0, 'the font waits for the program: its bytes do not hold up the program\'s');
       assert.ok(await textPainted(page, '#about'), 'the first line painted without the font');
       assert.ok(await textPainted(page, '#loading'), 'the loading line painted without the font');
       await page.keyboard.type('1');
       assert.equal(await page.evaluate(() => window.soramineTerminalAtKey), false, 'typed before the terminal was there');
       held.program.release();
       await settled(page, (s) => textAt(s, 22, 21, prefaceHint), 'the preface from the early key');
+      // Asked for now, by the page or (once it has taken the page over) through the service worker.
+      const fontHere = () => page.evaluate(() => document.fonts.check('16px "Soramine Gothic"', 'ソ'));
+      for (const until = Date.now() + WAIT_MS; held.font.count() === 0 && !(await fontHere());) {
+        if (Date.now() > until) throw new Error('the font was never asked for');
+        await sleep(50);
+      }
       held.font.release();
       await opening;
       await page.waitForFunction(() => document.fonts.check('16px "Soramine Gothic"', 'ソ'), { timeout: WAIT_MS });
@@ -302,12 +309,15 @@ export function firstVisitSuite(engine) {
       await page.close();
     });
 
-    test('after a failure the keys go; without JavaScript only the note shows',
+    test('after a failure only the message and its button remain; without JavaScript only the note shows',
       { skip: engine !== 'chromium' && 'puppeteer turns JavaScript off in chromium only' }, async () => {
         const context = await shared.session.browser.createBrowserContext();
         const page = await openPage(shared.session, 'narrow', context, null, async (p) => (await holdFiles(p, ['soramine.wasm']))['soramine.wasm'].block());
         await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: WAIT_MS });
-        assert.equal(await page.$eval('#keys-area', (k) => getComputedStyle(k).display), 'none', 'the keys go');
+        const left = await page.evaluate(() => ['#bar', '#screen', '#reading', '#bell', '#failure-text', '#reload']
+          .map((s) => [s, document.querySelector(s).getClientRects().length > 0]));
+        assert.deepEqual(left, [['#bar', false], ['#screen', false], ['#reading', false], ['#bell', false],
+          ['#failure-text', true], ['#reload', true]], 'the keys, the bell and the grid go');
         await context.close();
 
         const off = await shared.session.browser.newPage();

@@ -27,7 +27,10 @@ const DECORATION = /[-=]+>|[-=*|]{3,}/g;
 // The screen's text as the grid shows it, frame pieces, decoration and blanks left out.
 const gridText = (shot) => shot.rows.slice(1).map((_, i) => textOf(shot, i + 1, 1, 80).replace(HALF_PIECE, '')
   .replace(DECORATION, '')).join('').replace(FRAME, '').replace(/:/g, '');
-const readingText = (page) => page.$eval('#reading-live', (live) => live.textContent.replace(/[:→]/g, ''));
+// The screen's own text in the reading view: the page's lead left out, and the
+// signs the view reads a choice with (each choice a phrase: "：1、").
+const readingText = (page) => page.$eval('#reading-live', (live) => [...live.children]
+  .filter((p) => !p.classList.contains('lead')).map((p) => p.textContent).join('').replace(/[:→：、]/g, ''));
 const sorted = (text) => [...text].sort().join('');
 
 // Waits until the program waits for a key with `check` true of the grid; the
@@ -155,7 +158,7 @@ export function visitorSuite(engine, part) {
     devices('the on-screen keys are the screen\'s keys, with what each does', async () => {
       const page = await openPage(shared.session, 'narrow');
       await settled(page, menuShown, 'the main menu');
-      assert.deepEqual(await onScreenKeys(page), ['1 まえがき', '2 ソラミネ入力', '3 用語解説', '4 終了']);
+      assert.deepEqual(await onScreenKeys(page), ['1 まえがき', '2 知識の確認（20問）', '3 用語解説', '4 終了']);
       await toFirstItem(page);
       assert.deepEqual(await onScreenKeys(page), ['1 知っている', '0 知らない']);
       await typeKeys(page, '1');
@@ -163,7 +166,7 @@ export function visitorSuite(engine, part) {
       assert.deepEqual(await onScreenKeys(page), ['Enter 次の質問']);
       for (let item = 2; item <= 20; item++) await typeKeys(page, '\r1');
       await settled(page, (s) => textAt(s, 24, 5, resultPrompt), 'the result screen', RUN_TIMEOUT_MS);
-      assert.deepEqual(await onScreenKeys(page), ['t 用語解説', 'w 学習終了']);
+      assert.deepEqual(await onScreenKeys(page), ['t 用語解説', 'w メニューへ'], 'w leads to the menu, as every screen says it');
       const small = await page.$$eval('#keys button, #options label', (all) => all
         .map((b) => b.getBoundingClientRect()).filter((r) => r.width < 44 || r.height < 44).length);
       assert.equal(small, 0, 'every target at least 44x44 CSS px');
@@ -344,7 +347,7 @@ export function visitorSuite(engine, part) {
         description: document.querySelector('meta[name="description"]')?.content,
         og: document.querySelector('meta[property="og:title"]')?.content,
       }));
-      assert.equal(early.loading, '読み込み中…');
+      assert.match(early.loading, /^準備しています…/);
       assert.match(early.about, /セルフテスト.*診断ではありません/);
       assert.ok(early.description && early.og);
       await page.waitForFunction(() => document.getElementById('loading').hidden, { timeout: WAIT_MS });
@@ -374,7 +377,7 @@ export function visitorSuite(engine, part) {
       await page.close();
     });
 
-    devices('each file the program needs, blocked in turn, gives the Japanese message and a reload button', async () => {
+    devices('each file the program needs, blocked in turn, gives the Japanese message in plain words and a reload button', async () => {
       for (const file of ['soramine.wasm', 'soramine.js', 'page.js', 'xterm.js']) {
         const context = await shared.session.browser.createBrowserContext();
         const page = await context.newPage();
@@ -388,11 +391,12 @@ export function visitorSuite(engine, part) {
           text: document.getElementById('failure-text').textContent,
           button: document.getElementById('reload').textContent,
           loading: !document.getElementById('loading').getClientRects().length,
-          keys: getComputedStyle(document.getElementById('keys-area')).display,
+          keys: document.getElementById('keys-area').getClientRects().length === 0 ? 'none' : 'shown',
         }));
-        assert.match(failure.text, /読み込めませんでした/, file);
-        assert.ok(failure.text.includes(file), `${file}: ${failure.text}`);
-        assert.equal(failure.button, 'もう一度読み込む');
+        assert.match(failure.text, /届きませんでした/, file);
+        assert.doesNotMatch(failure.text, /\.(js|wasm)|部品/, `${file}: no file names, no jargon: ${failure.text}`);
+        assert.ok((await page.evaluate(() => window.soramineFailures)).includes(file), 'the page knows which');
+        assert.equal(failure.button, 'もう一度開く');
         assert.ok(failure.loading, 'the loading line gives way');
         assert.equal(failure.keys, 'none', 'the keys go');
         await context.close();
