@@ -7,7 +7,7 @@
 #include "quiz/catalogue.h"
 #include "quiz/scoring.h"
 #include "terminal/web/cp932_table.h"
-#include "terminal/web/reading_text.h"
+#include "terminal/reading_text.h"
 
 namespace app {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "terminal/web/reading_text.h"
+#include "terminal/reading_text.h"
 
 // The page's side of these calls is the host object page.js passes in.
 EM_JS(void, soramine_write, (const char* data, int size), {

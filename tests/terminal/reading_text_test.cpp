@@ -1,5 +1,5 @@
 // The page's reading view: the screen model's cells as paragraphs of UTF-8 text.
-#include "terminal/web/reading_text.h"
+#include "terminal/reading_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "terminal/web/reading_text.h"
+#include "terminal/reading_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 
 #include "screen/console.h"
 #include "screen/display_helpers.h"
-#include "terminal/web/cp932_table.h"
+#include "terminal/cp932_glyphs.h"
 
 namespace terminal {
 namespace {
@@ -58,11 +58,12 @@ bool IsFrame(const ScreenModel& model, int row, int col, std::uint16_t code) {
   return code == kCorner && (IsPiece(model, row, col + 2, kPieceH) || IsPiece(model, row, col - 2, kPieceH));
 }
 
+// UTF-8 from the build-time table of glibc's CP932, which every build has; "" for
+// a code with no character.
 std::string CharacterOf(std::uint16_t code) {
-  const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-  const std::string_view text = code > 0xFF ? std::string_view(bytes, 2) : std::string_view(bytes + 1, 1);
   std::string out;
-  return cp932::ToUtf8(text, out) ? out : std::string();
+  Cp932Utf8(code).AppendTo(out);
+  return out;
 }
 
 // A rule under a heading or a chart's bar: dashes, equals signs, stars and bars only.

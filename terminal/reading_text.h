@@ -1,7 +1,7 @@
 // The screen as text for a reader: what the screen model holds, the frames left
 // out, each run of blanks one space, and the rows of a paragraph joined. The page
 // shows it beside the grid (in the browser's own text size) and a screen reader
-// reads it.
+// reads it; a terminal that can't place text gets it instead of the screen.
 #pragma once
 
 #include <string>
