@@ -12,14 +12,16 @@ namespace {
 
 struct ProgramOption {
   std::string_view name;
-  CommandLineRequest request;
+  CommandLineRequest request;  // kRun: an option of the run itself
+  bool plain;
   std::string_view help;
 };
 
 // One row per option, in the order --help lists them.
 constexpr ProgramOption kProgramOptions[] = {
-    {"--help", CommandLineRequest::kHelp, "show this help and exit"},
-    {"--version", CommandLineRequest::kVersion, "show the version and exit"},
+    {"--plain", CommandLineRequest::kRun, true, "write each screen as plain text (see below)"},
+    {"--help", CommandLineRequest::kHelp, false, "show this help and exit"},
+    {"--version", CommandLineRequest::kVersion, false, "show the version and exit"},
 };
 
 constexpr char kProgramName[] = "soramine";
@@ -49,11 +51,14 @@ bool Write(const std::string& text, std::FILE* to) {
 }  // namespace
 
 CommandLine ReadCommandLine(int argc, const char* const* argv) {
+  CommandLine line;
   for (int i = 1; i < argc; ++i) {
-    if (FindOption(argv[i]) == nullptr) return {CommandLineRequest::kUsageError, argv[i]};
+    const ProgramOption* option = FindOption(argv[i]);
+    if (option == nullptr) return {CommandLineRequest::kUsageError, argv[i]};
+    if (line.request == CommandLineRequest::kRun) line.request = option->request;
+    line.plain = line.plain || option->plain;
   }
-  if (argc < 2) return {};
-  return {FindOption(argv[1])->request, {}};
+  return line;
 }
 
 std::string HelpText() {
@@ -71,6 +76,12 @@ std::string HelpText() {
     text += option.help;
     text += '\n';
   }
+  text +=
+      "\nPlain text is for a terminal that can't place text, such as an editor's shell\n"
+      "buffer or a line-oriented screen reader: each screen is written once it is\n"
+      "complete, as its sentences, choices and keys, without escape sequences, frames\n"
+      "or pacing, and a line end after a key is no key of its own. TERM=dumb chooses\n"
+      "it too; output to a pipe keeps the escape sequences, for scripts.\n";
   return text;
 }
 

@@ -1,5 +1,5 @@
-// The program's arguments: none runs it; --help and --version answer on standard
-// output and end it; anything else is a usage error.
+// The program's arguments: none runs it, --plain runs it in plain text; --help and
+// --version answer on standard output and end it; anything else is a usage error.
 #pragma once
 
 #include <cstdio>
@@ -13,9 +13,11 @@ enum class CommandLineRequest { kRun, kHelp, kVersion, kUsageError };
 struct CommandLine {
   CommandLineRequest request = CommandLineRequest::kRun;
   std::string_view unknown_argument;  // the first one not known, for kUsageError
+  bool plain = false;                 // --plain: each screen as plain text
 };
 
-// Every argument must be known; the first one decides.
+// Every argument must be known; the first that answers (--help, --version) decides,
+// and --plain holds for the run.
 CommandLine ReadCommandLine(int argc, const char* const* argv);
 
 // What a request other than kRun writes (to standard output, or for a usage

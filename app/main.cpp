@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -17,6 +18,7 @@
 #include "terminal/charset_converter.h"
 #include "terminal/pace_step.h"
 #include "terminal/console_core.h"
+#include "terminal/plain_console.h"
 #include "terminal/posix/posix_platform.h"
 #include "terminal/posix/terminal_modes.h"
 
@@ -80,13 +82,23 @@ int main(int argc, char** argv) {
   Conversions conversions;
   if (!conversions.Open(encoding)) return 1;
 
-  terminal::TerminalModes modes(STDIN_FILENO, STDOUT_FILENO);
-  const bool bce = terminal::ErasesInBackgroundColour(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
-  terminal::ConsoleCore console(std::make_unique<terminal::PosixPlatform>(STDIN_FILENO, STDOUT_FILENO, &modes),
-                                encoding, terminal::kPaceStep,
-                                bce ? terminal::EscapeSide::Clears::kInBackground
-                                    : terminal::EscapeSide::Clears::kInDefaultColours);
-  console.SetSizeNoticeText(content::size_notice);
-  screen::Session session{console};
-  return app::RunProgram(session, [&console](bool closing_note_shown) { console.Finish(closing_note_shown); });
+  // A terminal that can't place text gets each screen as plain lines, and no
+  // escape sequence at all; any other, a pipe too, the screens as they are drawn.
+  const bool plain = command_line.plain || terminal::CannotPlaceText(std::getenv("TERM"));
+  terminal::TerminalModes modes(STDIN_FILENO, STDOUT_FILENO,
+                                plain ? terminal::TerminalModes::Reports::kLeftAlone
+                                      : terminal::TerminalModes::Reports::kSwitchedOff);
+  auto platform = std::make_unique<terminal::PosixPlatform>(STDIN_FILENO, STDOUT_FILENO, &modes);
+  std::unique_ptr<terminal::ConsoleCore> console;
+  if (plain) {
+    console = terminal::OpenPlainConsole(std::move(platform), encoding);
+  } else {
+    const bool bce = terminal::ErasesInBackgroundColour(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+    console = std::make_unique<terminal::ConsoleCore>(std::move(platform), encoding, terminal::kPaceStep,
+                                                      bce ? terminal::EscapeSide::Clears::kInBackground
+                                                          : terminal::EscapeSide::Clears::kInDefaultColours);
+  }
+  console->SetSizeNoticeText(content::size_notice);
+  screen::Session session{*console};
+  return app::RunProgram(session, [&console](bool closing_note_shown) { console->Finish(closing_note_shown); });
 }

@@ -50,6 +50,7 @@ struct Saved {
   bool signal_keys = false;  // no controlling terminal: Ctrl-C and Ctrl-Z come as bytes
   int in_fd = -1;
   int out_fd = -1;
+  bool reports_off = true;  // a terminal that can't place text gets no escape sequence
   std::atomic<bool> taken{false};
   char exit_bytes[kExitBytesMost] = {};
   std::atomic<std::size_t> exit_length{0};
@@ -269,9 +270,10 @@ void WaitForSignal() {
 
 }  // namespace
 
-TerminalModes::TerminalModes(int in_fd, int out_fd) {
+TerminalModes::TerminalModes(int in_fd, int out_fd, Reports reports) {
   g_saved.in_fd = in_fd;
   g_saved.out_fd = out_fd;
+  g_saved.reports_off = reports == Reports::kSwitchedOff;
   int wake[2];
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
     g_recorded.wake_read = wake[0];
@@ -349,7 +351,7 @@ void TerminalModes::TakeAgain() {
   if (!Foreground()) return;
   SetBlocked(SIGTTOU, SIG_BLOCK);
   if (g_saved.have_modes) ApplyRawMode();
-  if (isatty(g_saved.out_fd)) {
+  if (g_saved.reports_off && isatty(g_saved.out_fd)) {
     std::string_view off = kReportsOff;
     WriteWithin(off);
   }

@@ -30,10 +30,15 @@ struct RecordedSignals {
 
 class TerminalModes {
  public:
+  // Whether taking the terminal switches off the reports an earlier program may
+  // have left on: not for a terminal that can't place text, which gets no escape
+  // sequence at all.
+  enum class Reports { kSwitchedOff, kLeftAlone };
+
   // Saves the modes of in_fd (when it is a terminal), installs the signal
   // handlers and takes the terminal when the program is in its foreground;
   // out_fd receives the exit bytes on the way out.
-  TerminalModes(int in_fd, int out_fd);
+  TerminalModes(int in_fd, int out_fd, Reports reports = Reports::kSwitchedOff);
   // Gives the terminal back, if that has not happened yet.
   ~TerminalModes();
   TerminalModes(const TerminalModes&) = delete;

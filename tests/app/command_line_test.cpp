@@ -17,6 +17,7 @@ struct LineCase {
   std::vector<const char*> arguments;  // after the program's name
   CommandLineRequest request;
   std::string unknown;
+  bool plain = false;
 };
 
 class ReadCommandLineTest : public testing::TestWithParam<LineCase> {};
@@ -27,6 +28,7 @@ TEST_P(ReadCommandLineTest, GivesTheRequestAndTheFirstUnknownArgument) {
   const CommandLine line = ReadCommandLine(static_cast<int>(argv.size()), argv.data());
   EXPECT_EQ(line.request, GetParam().request);
   EXPECT_EQ(line.unknown_argument, GetParam().unknown);
+  EXPECT_EQ(line.plain, GetParam().plain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -34,9 +36,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LineCase{{}, CommandLineRequest::kRun, ""},
                     LineCase{{"--help"}, CommandLineRequest::kHelp, ""},
                     LineCase{{"--version"}, CommandLineRequest::kVersion, ""},
-                    // The first known one decides, once every one is known.
+                    // The first known one that answers decides, once every one is known.
                     LineCase{{"--version", "--help"}, CommandLineRequest::kVersion, ""},
                     LineCase{{"--help", "--version"}, CommandLineRequest::kHelp, ""},
+                    // --plain is an option of the run; an answer still comes first.
+                    LineCase{{"--plain"}, CommandLineRequest::kRun, "", true},
+                    LineCase{{"--plain", "--plain"}, CommandLineRequest::kRun, "", true},
+                    LineCase{{"--plain", "--help"}, CommandLineRequest::kHelp, "", true},
+                    LineCase{{"--version", "--plain"}, CommandLineRequest::kVersion, "", true},
+                    LineCase{{"--plain", "-p"}, CommandLineRequest::kUsageError, "-p"},
                     // Whatever else: no short forms, no abbreviations, no operands.
                     LineCase{{"-h"}, CommandLineRequest::kUsageError, "-h"},
                     LineCase{{"--vers"}, CommandLineRequest::kUsageError, "--vers"},
@@ -98,16 +106,23 @@ TEST_F(Answer, VersionIsTheVersionLineThenTheCopyrightOnStandardOutput) {
 TEST_F(Answer, HelpIsAShortUsageWithEveryOption) {
   EXPECT_EQ(Answers({CommandLineRequest::kHelp, {}}), 0);
   const std::string out = Read(out_);
-  EXPECT_EQ(out.rfind("Usage: soramine [--help | --version]\n", 0), 0u) << out;
+  EXPECT_EQ(out.rfind("Usage: soramine [--plain | --help | --version]\n", 0), 0u) << out;
+  EXPECT_NE(out.find("\n  --plain    write each screen as plain text (see below)\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\n  --help     show this help and exit\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\n  --version  show the version and exit\n"), std::string::npos) << out;
+  // What plain mode is, and when it is chosen without the option.
+  EXPECT_NE(out.find("can't place text"), std::string::npos) << out;
+  EXPECT_NE(out.find("TERM=dumb chooses"), std::string::npos) << out;
+  for (std::size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
+    EXPECT_LT(end - at, 80u) << out.substr(at, end - at);
+  }
   EXPECT_EQ(Read(err_), "");
 }
 
 TEST_F(Answer, AnUnknownArgumentIsOneLineOnStandardErrorAndStatus2) {
   EXPECT_EQ(Answers({CommandLineRequest::kUsageError, "--x\x1b[2J"}), 2);
   EXPECT_EQ(Read(out_), "");
-  EXPECT_EQ(Read(err_), "soramine: unknown argument '--x\\x1b[2J' (usage: soramine [--help | --version])\n");
+  EXPECT_EQ(Read(err_), "soramine: unknown argument '--x\\x1b[2J' (usage: soramine [--plain | --help | --version])\n");
 }
 
 TEST_F(Answer, NoAnswerWritesAnEscapeCharacter) {

@@ -82,12 +82,12 @@ TEST_P(E2ECommandLine, AnswersWithTheStatusOnItsStreams) {
   EXPECT_EQ((answered.out + answered.err).find('\x1b'), std::string::npos) << answered.out << answered.err;
 }
 
-const std::string kUsage = " (usage: soramine [--help | --version])\n";
+const std::string kUsage = " (usage: soramine [--plain | --help | --version])\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, E2ECommandLine,
     testing::Values(ArgumentCase{{"--version"}, 0, "soramine " SORAMINE_VERSION, ""},
-                    ArgumentCase{{"--help"}, 0, "Usage: soramine [--help | --version]", ""},
+                    ArgumentCase{{"--help"}, 0, "Usage: soramine [--plain | --help | --version]", ""},
                     ArgumentCase{{"--bogus"}, 2, "", "soramine: unknown argument '--bogus'" + kUsage},
                     ArgumentCase{{"-V"}, 2, "", "soramine: unknown argument '-V'" + kUsage},
                     ArgumentCase{{"\x1b]0;title\x07"}, 2, "", "soramine: unknown argument '\\x1b]0;title\\x07'" + kUsage}));
