@@ -20,6 +20,7 @@
 #include "terminal/console_core.h"
 #include "terminal/plain_console.h"
 #include "terminal/posix/posix_platform.h"
+#include "terminal/posix/terminal_description.h"
 #include "terminal/posix/terminal_modes.h"
 
 namespace {
@@ -93,7 +94,9 @@ int main(int argc, char** argv) {
   if (plain) {
     console = terminal::OpenPlainConsole(std::move(platform), encoding);
   } else {
-    const bool bce = terminal::ErasesInBackgroundColour(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+    const char* term = std::getenv("TERM");
+    const bool bce = terminal::ErasesInBackgroundColour(term, std::getenv("TMUX"), std::getenv("STY"),
+                                                        terminal::DescribedBackColourErase(term));
     console = std::make_unique<terminal::ConsoleCore>(std::move(platform), encoding, terminal::kPaceStep,
                                                       bce ? terminal::EscapeSide::Clears::kInBackground
                                                           : terminal::EscapeSide::Clears::kInDefaultColours);

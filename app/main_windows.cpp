@@ -2,11 +2,13 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/command_line.h"
 #include "app/screen_map.h"
 #include "content/content_tables.h"
 #include "terminal/pace_step.h"
+#include "terminal/plain_console.h"
 #include "terminal/win32/windows_modes.h"
 #include "terminal/win32/windows_console.h"
 
@@ -33,7 +35,9 @@ int main(int argc, char** argv) {
   if (IsMissing(out)) return 1;
 
   terminal::WindowsModes modes(in, out);
-  const std::unique_ptr<terminal::ConsoleCore> console = terminal::OpenWindowsConsole(in, out, terminal::kPaceStep, &modes);
+  const bool plain = command_line.plain || terminal::CannotPlaceText(std::getenv("TERM"));
+  const std::unique_ptr<terminal::ConsoleCore> console =
+      terminal::OpenWindowsConsole(in, out, terminal::kPaceStep, &modes, plain);
   console->SetSizeNoticeText(content::size_notice);
   screen::Session session{*console};
   return app::RunProgram(session, [&console](bool closing_note_shown) { console->Finish(closing_note_shown); });

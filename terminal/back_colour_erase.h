@@ -1,21 +1,35 @@
 // Whether the terminal erases (ESC [2J) in the background colour in force, as
-// nearly every terminal does (back-colour erase), or in its own default colours.
+// nearly every terminal does (back-colour erase), or in its own default colours,
+// decided from what the terminal says of itself.
 #pragma once
 
 #include <string_view>
 
 namespace terminal {
 
-// GNU screen erases in the default colours unless its user turned on "defbce".
-// It always sets STY, and names itself in TERM as screen... unless its user's
-// .screenrc gives another name ("screen-bce", or a "...-bce" name given, when it
-// does erase in the background). tmux also calls itself "screen" but erases in
-// the background, and says so with TMUX. TERM, TMUX or STY may be null (not set).
-constexpr bool ErasesInBackgroundColour(const char* term, const char* tmux, const char* sty) {
-  if (tmux != nullptr && *tmux != '\0') return true;
+// What the terminal's description in the system's terminal database (terminfo,
+// for TERM) says of back-colour erase: its "bce" capability, or no description.
+enum class DescribedBce { kYes, kNo, kNoDescription };
+
+// The multiplexer actually in the way decides first; every other terminal by its
+// description, and where none is found the program paints: a few more bytes never
+// leave a cell wrong. TERM, TMUX or STY may be null (not set).
+// - tmux erases in the selected background whatever TERM it gives, and says so
+//   with TMUX. Started inside GNU screen it keeps STY, and names itself "tmux..."
+//   in TERM.
+// - GNU screen always sets STY, also where its window inherits TMUX from a tmux
+//   outside it. It erases in its default colours unless its user turned on
+//   "defbce", and then calls itself "screen...-bce" in TERM, whose description
+//   says bce. A name given in the user's .screenrc ("term xterm-256color")
+//   describes the terminal outside it, not screen: it is painted.
+constexpr bool ErasesInBackgroundColour(const char* term, const char* tmux, const char* sty,
+                                        DescribedBce described) {
   const std::string_view name = term != nullptr ? term : "";
-  const bool gnu_screen = name.starts_with("screen") || (sty != nullptr && *sty != '\0');
-  return !gnu_screen || name.find("bce") != std::string_view::npos;
+  const bool in_tmux = tmux != nullptr && *tmux != '\0';
+  const bool in_screen = sty != nullptr && *sty != '\0';
+  if (in_tmux && (!in_screen || name.starts_with("tmux"))) return true;
+  if (in_screen) return name.starts_with("screen") && described == DescribedBce::kYes;
+  return described == DescribedBce::kYes;
 }
 
 }  // namespace terminal

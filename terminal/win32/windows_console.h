@@ -8,16 +8,19 @@
 
 #include "terminal/console_core.h"
 #include "terminal/escape_side.h"
+#include "terminal/plain_console.h"
 #include "terminal/win32/cells_side.h"
 #include "terminal/win32/windows_modes.h"
 #include "terminal/win32/windows_platform.h"
 
 namespace terminal {
 
-// in/out are HANDLEs: a console, a pipe or a file.
+// in/out are HANDLEs: a console, a pipe or a file. `plain`: each screen as plain
+// text (plain_console.h), for a terminal that can't place text.
 inline std::unique_ptr<ConsoleCore> OpenWindowsConsole(void* in, void* out, std::chrono::nanoseconds pace_step,
-                                                       WindowsModes* modes) {
+                                                       WindowsModes* modes, bool plain = false) {
   auto platform = std::make_unique<WindowsPlatform>(in, out, modes);
+  if (plain) return OpenPlainConsole(std::move(platform), TerminalEncoding::kUtf8);
   std::unique_ptr<OutputSide> side;
   if (modes == nullptr || modes->escape_sequences()) {
     side = std::make_unique<EscapeSide>(*platform, TerminalEncoding::kUtf8);

@@ -316,8 +316,10 @@ TEST(E2ESize, EveryResizeThatFitsRedrawsTheScreen) {
 
 // GNU screen without "defbce" (its default) erases in its own default colours:
 // the program paints the black itself, and every cell is still on black. screenrc
-// is the configuration screen starts with; empty for none.
-void ExpectEveryCellOnBlackInsideGnuScreen(const std::string& screenrc) {
+// is the configuration screen starts with, empty for none; `inherited` what its
+// window inherits besides; `window` what runs in it.
+void ExpectEveryCellOnBlackInsideGnuScreen(const std::string& screenrc, const std::vector<std::string>& inherited = {},
+                                           const std::vector<std::string>& window = {SORAMINE_BINARY}) {
   if (std::system("command -v screen >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "GNU screen is not installed (scripts/install-deps installs it)";
   }
@@ -329,8 +331,11 @@ void ExpectEveryCellOnBlackInsideGnuScreen(const std::string& screenrc) {
     std::ofstream(config) << screenrc;
   }
   {
-    PtySession s(InputKind::kTerminal,
-                 {"/usr/bin/env", std::string("SCREENDIR=") + dir, "screen", "-c", config, "-q", SORAMINE_BINARY});
+    std::vector<std::string> command = {"/usr/bin/env", std::string("SCREENDIR=") + dir};
+    command.insert(command.end(), inherited.begin(), inherited.end());
+    command.insert(command.end(), {"screen", "-c", config, "-q"});
+    command.insert(command.end(), window.begin(), window.end());
+    PtySession s(InputKind::kTerminal, command);
     ASSERT_TRUE(WaitForMainMenu(s));
     s.Settle(Millis(200));
     EXPECT_TRUE(EveryCellOnBlack(s, 1, 24)) << "main menu";
@@ -359,6 +364,19 @@ TEST(E2EBackground, InsideGnuScreenWithItsDefaultsEveryCellIsOnBlack) { ExpectEv
 // A .screenrc that names another terminal type: TERM no longer says screen, STY does.
 TEST(E2EBackground, InsideGnuScreenCalledXtermEveryCellIsOnBlack) {
   ExpectEveryCellOnBlackInsideGnuScreen("term xterm-256color\n");
+}
+
+// GNU screen started inside tmux: its window inherits TMUX, and the screen in the
+// way is GNU screen's.
+TEST(E2EBackground, InsideGnuScreenInsideTmuxEveryCellIsOnBlack) {
+  ExpectEveryCellOnBlackInsideGnuScreen("", {"TMUX=/tmp/tmux-0/default,4242,0"});
+}
+
+// Emacs' terminal (TERM=eterm-color) erases in its default colours, as GNU screen
+// does: here screen stands in for it, hidden from the program (no STY), which goes
+// by what the terminal database says of eterm-color (no bce; or no description).
+TEST(E2EBackground, UnderEmacsTerminalsNameEveryCellIsOnBlack) {
+  ExpectEveryCellOnBlackInsideGnuScreen("", {}, {"/usr/bin/env", "-u", "STY", "TERM=eterm-color", SORAMINE_BINARY});
 }
 
 TEST(E2EBackground, EveryCellOfEveryScreenIsOnBlack) {

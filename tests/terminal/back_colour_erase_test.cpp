@@ -6,40 +6,57 @@
 namespace terminal {
 namespace {
 
-// Which terminals erase in the background colour in force, by TERM, TMUX and STY.
-TEST(BackColourErase, OnlyGnuScreenWithoutBceErasesInItsOwnColours) {
+constexpr auto kYes = DescribedBce::kYes;
+constexpr auto kNo = DescribedBce::kNo;
+constexpr auto kNone = DescribedBce::kNoDescription;
+
+// Which terminals erase in the background colour in force, by TERM, TMUX, STY and
+// the description of TERM.
+TEST(BackColourErase, TheMultiplexerInTheWayFirstThenTheDescriptionAndWithoutOnePaint) {
   struct Case {
     const char* term;
     const char* tmux;
     const char* sty;
+    DescribedBce described;
     bool erases_in_background;
   };
   const char* const screen_session = "12345.pts-0.host";
+  const char* const tmux_session = "/tmp/tmux-0/default,1234,0";
   const Case cases[] = {
-      {"xterm-256color", nullptr, nullptr, true},
-      {"screen", nullptr, nullptr, false},
-      {"screen-256color", nullptr, nullptr, false},
-      {"screen.xterm-256color", nullptr, nullptr, false},
-      {"screen-bce", nullptr, nullptr, true},
-      {"screen.xterm-256color-bce", nullptr, nullptr, true},
-      {"screen", "/tmp/tmux-0/default", nullptr, true},  // tmux calls itself screen too
-      {"screen", "", nullptr, false},
-      {"tmux-256color", nullptr, nullptr, true},
-      {nullptr, nullptr, nullptr, true},
-      {"", nullptr, nullptr, true},
-      // GNU screen with "term xterm-256color" in .screenrc: known by STY alone.
-      {"xterm-256color", nullptr, screen_session, false},
-      {"screen", nullptr, screen_session, false},
-      {"xterm-256color-bce", nullptr, screen_session, true},
-      {"xterm-256color", nullptr, "", true},
-      {nullptr, nullptr, screen_session, false},
-      // tmux started inside GNU screen keeps STY, and erases in the background.
-      {"tmux-256color", "/tmp/tmux-0/default", screen_session, true},
+      // By the description alone.
+      {"xterm-256color", nullptr, nullptr, kYes, true},
+      {"linux", nullptr, nullptr, kYes, true},
+      {"vt100", nullptr, nullptr, kNo, false},
+      {"eterm-color", nullptr, nullptr, kNo, false},     // Emacs' terminal, with its TERMINFO
+      {"eterm-color", nullptr, nullptr, kNone, false},   // ... and without
+      {"screen", nullptr, nullptr, kNo, false},
+      {"screen.xterm-256color", nullptr, nullptr, kNo, false},
+      {"screen-bce", nullptr, nullptr, kYes, true},
+      {"no-such-terminal", nullptr, nullptr, kNone, false},
+      {nullptr, nullptr, nullptr, kNone, false},
+      {"", nullptr, nullptr, kNone, false},
+      // tmux, whatever TERM it gives.
+      {"screen", tmux_session, nullptr, kNo, true},
+      {"tmux-256color", tmux_session, nullptr, kNo, true},
+      {"screen", "", nullptr, kNo, false},  // an empty TMUX is none
+      // GNU screen, known by STY, also with a TERM of the user's own choosing.
+      {"screen", nullptr, screen_session, kNo, false},
+      {"screen-bce", nullptr, screen_session, kYes, true},  // defbce on
+      {"xterm-256color", nullptr, screen_session, kYes, false},
+      {nullptr, nullptr, screen_session, kNone, false},
+      {"xterm-256color", nullptr, "", kYes, true},
+      // GNU screen started inside tmux: its window inherits TMUX, and still erases
+      // in its own colours.
+      {"screen", tmux_session, screen_session, kNo, false},
+      {"screen.xterm-256color", tmux_session, screen_session, kNo, false},
+      {"xterm-256color", tmux_session, screen_session, kYes, false},
+      // tmux started inside GNU screen keeps STY, and names itself in TERM.
+      {"tmux-256color", tmux_session, screen_session, kNo, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ErasesInBackgroundColour(c.term, c.tmux, c.sty), c.erases_in_background)
+    EXPECT_EQ(ErasesInBackgroundColour(c.term, c.tmux, c.sty, c.described), c.erases_in_background)
         << (c.term ? c.term : "(unset)") << " TMUX=" << (c.tmux ? c.tmux : "(unset)")
-        << " STY=" << (c.sty ? c.sty : "(unset)");
+        << " STY=" << (c.sty ? c.sty : "(unset)") << " described " << static_cast<int>(c.described);
   }
 }
 
