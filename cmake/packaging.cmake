@@ -44,6 +44,12 @@ if(CPACK_TEMPORARY_INSTALL_DIRECTORY)
         endif()
       endforeach()
       set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.${newest})")
+      # The terminal database's library, as dpkg-shlibdeps names it from its symbols file.
+      execute_process(COMMAND "${CPACK_SORAMINE_OBJDUMP}" -p "${program}" OUTPUT_VARIABLE headers
+                      COMMAND_ERROR_IS_FATAL ANY)
+      if(headers MATCHES "NEEDED +libtinfo\\.so\\.6")
+        string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libtinfo6 (>= 6)")
+      endif()
     endif()
   endforeach()
 
