@@ -85,7 +85,12 @@ int main(int argc, char** argv) {
 
   // A terminal that can't place text gets each screen as plain lines, and no
   // escape sequence at all; any other, a pipe too, the screens as they are drawn.
-  const bool plain = command_line.plain || terminal::CannotPlaceText(std::getenv("TERM"));
+  const char* term = std::getenv("TERM");
+  const bool plain = command_line.plain || terminal::CannotPlaceText(term);
+  // The terminal's description is read before the terminal is taken, while every
+  // descriptor the program keeps open later is still free for it.
+  const bool bce = !plain && terminal::ErasesInBackgroundColour(term, std::getenv("TMUX"), std::getenv("STY"),
+                                                                terminal::DescribedBackColourErase(term));
   terminal::TerminalModes modes(STDIN_FILENO, STDOUT_FILENO,
                                 plain ? terminal::TerminalModes::Reports::kLeftAlone
                                       : terminal::TerminalModes::Reports::kSwitchedOff);
@@ -94,9 +99,6 @@ int main(int argc, char** argv) {
   if (plain) {
     console = terminal::OpenPlainConsole(std::move(platform), encoding);
   } else {
-    const char* term = std::getenv("TERM");
-    const bool bce = terminal::ErasesInBackgroundColour(term, std::getenv("TMUX"), std::getenv("STY"),
-                                                        terminal::DescribedBackColourErase(term));
     console = std::make_unique<terminal::ConsoleCore>(std::move(platform), encoding, terminal::kPaceStep,
                                                       bce ? terminal::EscapeSide::Clears::kInBackground
                                                           : terminal::EscapeSide::Clears::kInDefaultColours);

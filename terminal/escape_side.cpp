@@ -15,6 +15,7 @@ constexpr int kCols = ScreenModel::kCols;
 constexpr std::string_view kNormalText = "0;37;40";
 constexpr std::string_view kClear = "\x1b[2J";  // ED 2: erase display
 constexpr std::string_view kHome = "\x1b[H";
+constexpr std::string_view kEraseLine = "\x1b[K";  // EL 0: from the cursor to the end of the line
 constexpr CellPos kUnknown{0, 0};  // no cell: where the terminal's cursor is is not known
 
 void AppendNumber(std::string& out, int value) {
@@ -81,18 +82,33 @@ void EscapeSide::Clear(std::string& out) {
   if (clears_ == Clears::kInDefaultColours) PaintBlack(out);
 }
 
-// Blanks in the normal text over every cell of the terminal (the old console's
-// screen while its size is not known), then the cursor home.
-void EscapeSide::PaintBlack(std::string& out) {
+// The terminal's size, or the old console's screen while it is not known.
+TerminalSize EscapeSide::PaintedSize() {
   constexpr int kLargest = 500;  // a size beyond any terminal's is a wrong report
   const TerminalSize size = platform_.Size().value_or(TerminalSize{kRows, kCols});
-  const int rows = std::clamp(size.rows, 1, kLargest);
-  const int cols = std::clamp(size.cols, 1, kLargest);
-  for (int row = 1; row <= rows; ++row) {
+  return {std::clamp(size.rows, 1, kLargest), std::clamp(size.cols, 1, kLargest)};
+}
+
+// Blanks in the normal text over every cell of the terminal, then the cursor home.
+void EscapeSide::PaintBlack(std::string& out) {
+  const TerminalSize size = PaintedSize();
+  for (int row = 1; row <= size.rows; ++row) {
     AppendMove(out, row, 1);
-    out.append(static_cast<std::size_t>(cols), ' ');
+    out.append(static_cast<std::size_t>(size.cols), ' ');
   }
   out += kHome;
+}
+
+// Erase in line from column 1, in the normal text so that it is black, and painted
+// where the terminal erases in its own colours.
+void EscapeSide::EraseRow(int row, std::string& out) {
+  MoveTo({row, 1}, out);
+  Select(Attributes{}, out);
+  out += kEraseLine;
+  if (clears_ == Clears::kInDefaultColours) {
+    out.append(static_cast<std::size_t>(PaintedSize().cols), ' ');
+    cursor_ = kUnknown;
+  }
 }
 
 void EscapeSide::ShowModes(const ScreenModel& screen, std::string& out) {
@@ -112,19 +128,32 @@ void EscapeSide::DrawRow(const ScreenModel& screen, int row, std::string& out) {
 }
 
 // The cells of the row that differ from what was shown, and the whole of every
-// double-width character among them, on the screen or on the terminal: a terminal
-// blanks both halves of one written over. A mark spreads to the other half, which
-// may be half of another character in turn: to the right, then to the left.
+// double-width character among them on the screen. A mark spreads to the other
+// half, which may be half of another character in turn: to the right, then to the
+// left. Where the terminal shows a double-width character that would be written
+// over in part, the row is erased and drawn again whole, as a redraw draws it:
+// terminals differ there (xterm and tmux blank the other half, libvterm keeps it,
+// Emacs' term.el deletes or keeps the whole character and moves the rest of the row).
 void EscapeSide::ShowRow(const ScreenModel& screen, int row, std::string& out) {
   const std::span<const Cell, kCols> now = screen.Row(row);
   const std::span<Cell, kCols> was(&shown_[static_cast<std::size_t>((row - 1) * kCols)], kCols);
   std::array<bool, kCols> draw{};  // by column, from 0
-  for (std::size_t i = 0; i < kCols; ++i) draw[i] = now[i] != was[i];
+  bool in_part = false;
+  for (std::size_t i = 0; i < kCols; ++i) {
+    draw[i] = now[i] != was[i];
+    in_part = in_part || (draw[i] && (IsLeft(was[i]) || IsRight(was[i])));
+  }
+  if (in_part) {
+    EraseRow(row, out);
+    DrawRow(screen, row, out);
+    std::copy(now.begin(), now.end(), was.begin());
+    return;
+  }
   for (std::size_t i = 0; i + 1 < kCols; ++i) {
-    if (draw[i] && (IsLeft(now[i]) || IsLeft(was[i]))) draw[i + 1] = true;
+    if (draw[i] && IsLeft(now[i])) draw[i + 1] = true;
   }
   for (std::size_t i = kCols - 1; i > 0; --i) {
-    if (draw[i] && (IsRight(now[i]) || IsRight(was[i]))) draw[i - 1] = true;
+    if (draw[i] && IsRight(now[i])) draw[i - 1] = true;
   }
   for (std::size_t i = 0; i < kCols; ++i) {
     if (draw[i] && !IsRight(now[i])) DrawCell(row, static_cast<int>(i) + 1, now[i], out);  // a right half with its left

@@ -11,9 +11,11 @@
 //   light grey on black (ESC [0;37;40;...m): the screens look the same in a light
 //   theme. The attributes follow in one order: 1 4 5 7, the foreground, the background.
 // - Today's terminals blank a whole double-width character when either half is
-//   written over; the old console kept the other half. A half the model holds alone
-//   is drawn as its narrow stand-in, and a character written over on the terminal
-//   is drawn again whole.
+//   written over (or, as Emacs' term.el, shift the rest of its row); the old console
+//   kept the other half. A half the model holds alone is drawn as its narrow
+//   stand-in, and a row where the terminal shows a double-width character that a
+//   change would write over in part is erased and drawn again whole, as a redraw
+//   draws it: the first draw and a redraw send the same cells.
 #pragma once
 
 #include <optional>
@@ -43,7 +45,9 @@ class EscapeSide : public OutputSide {
  private:
   using Cell = ScreenModel::Cell;
   void Clear(std::string& out);
+  TerminalSize PaintedSize();
   void PaintBlack(std::string& out);
+  void EraseRow(int row, std::string& out);
   void ShowModes(const ScreenModel& screen, std::string& out);
   void DrawRow(const ScreenModel& screen, int row, std::string& out);
   void ShowRow(const ScreenModel& screen, int row, std::string& out);

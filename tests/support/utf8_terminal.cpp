@@ -1,5 +1,6 @@
 #include "support/utf8_terminal.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cwchar>
 #include <locale.h>
@@ -39,6 +40,7 @@ int Utf8Terminal::Width(char32_t ch) const {
 void Utf8Terminal::Feed(std::string_view bytes) {
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
+    if (!run_.empty() && utf8_left_ == 0 && (b < 0x20 || b == 0x7F)) InsertRun();
     if (!escape_.empty()) {
       escape_.push_back(c);
       if (escape_.size() == 2 && c != '[') {
@@ -70,6 +72,7 @@ void Utf8Terminal::Feed(std::string_view bytes) {
       utf8_left_ = length - 1;
     }
   }
+  if (!run_.empty()) InsertRun();
 }
 
 // Writing over either half of a wide character erases the whole character, unless
@@ -88,10 +91,58 @@ void Utf8Terminal::Erase(int row, int col) {
 
 void Utf8Terminal::Put(const std::string& utf8, int width) {
   if (row_ < 1 || row_ > kRows || col_ < 1 || col_ + width - 1 > kCols) return;
+  if (shifts_rows_) {
+    run_.push_back({utf8 == " " ? std::string() : utf8, width});
+    return;
+  }
   for (int i = 0; i < width; ++i) Erase(row_, col_ + i);
   cells_[Index(row_, col_)] = {utf8 == " " ? std::string() : utf8, false};
   if (width == 2) cells_[Index(row_, col_ + 1)] = {std::string(), true};
   col_ += width;
+}
+
+// term.el's way (term-emulate-terminal), for the text between two controls: the
+// cursor's column is reached as move-to-column reaches it, past a wide character
+// it would land inside; the text goes in there, and the columns after it up to as
+// many as it took are deleted, again to the end of a wide character the count
+// ends inside.
+void Utf8Terminal::InsertRun() {
+  std::vector<Glyph> run = std::move(run_);
+  run_.clear();
+  if (row_ < 1 || row_ > kRows || col_ < 1 || col_ > kCols) return;
+  std::vector<Glyph> line;  // the row as characters, blanks included
+  for (int col = 1; col <= kCols; ++col) {
+    const Cell& cell = cells_[Index(row_, col)];
+    if (cell.right_half) continue;
+    const bool wide = col < kCols && cells_[Index(row_, col + 1)].right_half;
+    line.push_back({cell.text, wide ? 2 : 1});
+  }
+  // Where a column is reached from a character and its column: the first
+  // character boundary at or after it.
+  const auto reach = [&line](std::size_t from, int from_col, int col, int& reached) {
+    std::size_t at = from;
+    reached = from_col;
+    while (at < line.size() && reached < col) reached += line[at++].width;
+    return at;
+  };
+  int width = 0;
+  for (const Glyph& glyph : run) width += glyph.width;
+  int at_col = 0;
+  const std::size_t at = reach(0, 1, col_, at_col);
+  line.insert(line.begin() + static_cast<std::ptrdiff_t>(at), run.begin(), run.end());
+  const std::size_t after = at + run.size();
+  int end_col = 0;
+  const std::size_t end = reach(after, at_col + width, at_col + 2 * width, end_col);
+  line.erase(line.begin() + static_cast<std::ptrdiff_t>(after), line.begin() + static_cast<std::ptrdiff_t>(end));
+  for (int c = 1; c <= kCols; ++c) cells_[Index(row_, c)] = {};
+  int col = 1;
+  for (const Glyph& glyph : line) {
+    if (col + glyph.width - 1 > kCols) break;
+    cells_[Index(row_, col)] = {glyph.text, false};
+    if (glyph.width == 2) cells_[Index(row_, col + 1)] = {std::string(), true};
+    col += glyph.width;
+  }
+  col_ = std::min(at_col + width, kCols + 1);
 }
 
 void Utf8Terminal::Sequence(char final_byte, const std::string& params) {
@@ -108,6 +159,11 @@ void Utf8Terminal::Sequence(char final_byte, const std::string& params) {
     case 'G': col_ = count; break;
     case 'J':
       if (first == 2) cells_.fill(Cell{});  // erase display leaves the cursor where it is
+      break;
+    case 'K':  // erase in line, from the cursor to the end of its row
+      if (first == 0 && row_ >= 1 && row_ <= kRows) {
+        for (int col = col_; col <= kCols; ++col) Erase(row_, col);
+      }
       break;
     default: break;
   }

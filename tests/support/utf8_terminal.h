@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,14 @@ class Utf8Terminal {
     terminal.keeps_halves_ = true;
     return terminal;
   }
+  // A terminal that, like Emacs' term.el, inserts what is written and then deletes
+  // as many columns after it as it took: written over in part, a double-width
+  // character goes whole or stays whole, and the rest of its row moves.
+  static Utf8Terminal ShiftingRows(int ambiguous_width) {
+    Utf8Terminal terminal(ambiguous_width);
+    terminal.shifts_rows_ = true;
+    return terminal;
+  }
 
   void Feed(std::string_view bytes);
 
@@ -46,13 +55,20 @@ class Utf8Terminal {
   };
   static std::size_t Index(int row, int col) { return static_cast<std::size_t>((row - 1) * kCols + (col - 1)); }
   int Width(char32_t ch) const;
+  struct Glyph {
+    std::string text;
+    int width;
+  };
   void Put(const std::string& utf8, int width);
+  void InsertRun();
   void Erase(int row, int col);
   void Sequence(char final_byte, const std::string& params);
 
   int ambiguous_width_;
   bool native_legacy_ = false;
   bool keeps_halves_ = false;
+  bool shifts_rows_ = false;
+  std::vector<Glyph> run_;  // text written since the last control, as term.el takes it: at once
   std::array<Cell, kRows * kCols> cells_{};
   int row_ = 1, col_ = 1, saved_row_ = 1, saved_col_ = 1;
   std::string escape_;

@@ -81,7 +81,10 @@ TEST(EscapeSide, EachShowSendsOnlyWhatChanged) {
   EXPECT_EQ(shown.Show("\x1b[3;4HX\x1b[3;7H"), "\x1b[3;4HX\x1b[3;7H");
   EXPECT_EQ(shown.Show("\x1b[2J\x1b[3;3HaX" + kTan), "\x1b[2J\x1b[H\x1b[3;3HaX胆")
       << "a whole clear goes out as a clear, even for the same screen";
-  EXPECT_EQ(shown.Show("\x1b[3;3H\x1b[K"), "\x1b[3;3H    \x1b[3;3H") << "an erased cell is a blank in the normal text";
+  EXPECT_EQ(shown.Show("\x1b[4;3Hab"), "\x1b[4;3Hab");
+  EXPECT_EQ(shown.Show("\x1b[4;3H\x1b[K"), "\x1b[4;3H  \x1b[4;3H") << "an erased cell is a blank in the normal text";
+  EXPECT_EQ(shown.Show("\x1b[3;3H\x1b[K"), "\x1b[3;1H\x1b[K\x1b[3;3H")
+      << "a row whose double-width character is erased: erased on the terminal, and what is left drawn again";
 }
 
 TEST(EscapeSide, AModeIsSentWhenItChanges) {
@@ -91,20 +94,26 @@ TEST(EscapeSide, AModeIsSentWhenItChanges) {
   EXPECT_EQ(shown.Show("\x1b[?7h\x1b[?25l"), "\x1b[?7h\x1b[?25l");
 }
 
-// A double-width character written over on the terminal loses its other half there:
-// that half is drawn again, as the model has it.
+// A double-width character the terminal shows is never written over in part
+// (terminals differ on what becomes of its other half): its row is erased and drawn
+// again whole, the halves the model holds alone as their stand-ins.
 TEST(EscapeSide, ACharacterWrittenOverIsDrawnAgainWhole) {
   ShownStream shown(TerminalEncoding::kUtf8);
   shown.Show("\x1b[2J\x1b[1;1H" + kPieceH + kTan);
-  EXPECT_EQ(shown.Show("\x1b[1;2HA"), "\x1b[1;1H-A") << "the piece's left half: its stand-in, before the text";
-  EXPECT_EQ(shown.Show("\x1b[1;4HB"), " B") << "the kanji's left half: a blank";
-  EXPECT_EQ(shown.Show("\x1b[1;2H" + kTan), "\x1b[1;2H胆") << "the narrow cells written over whole";
+  EXPECT_EQ(shown.Show("\x1b[1;2HA"), "\x1b[1;1H\x1b[K-A胆\x1b[1;3H")
+      << "the piece's left half: its stand-in, before the text";
+  EXPECT_EQ(shown.Show("\x1b[1;4HB"), "\x1b[1;1H\x1b[K-A B") << "the kanji's left half: a blank";
+  EXPECT_EQ(shown.Show("\x1b[1;2H" + kTan), "\x1b[1;2H胆") << "narrow cells written over whole";
+  ShownStream painting(TerminalEncoding::kUtf8, EscapeSide::Clears::kInDefaultColours, TerminalSize{3, 6});
+  painting.Show("\x1b[2J\x1b[1;1H" + kPieceH + kTan);
+  EXPECT_EQ(painting.Show("\x1b[1;2HA"), "\x1b[1;1H\x1b[K      \x1b[1;1H-A胆\x1b[1;3H")
+      << "where the terminal erases in its own colours, the row is painted black first";
 }
 
 // However the stream is cut into shows, and whatever the terminal does with a wide
-// character written over (blank it, as xterm and tmux do, or keep its other half,
-// as libvterm and pyte do), the terminal ends up with the cells the whole stream
-// drawn afresh gives.
+// character written over (blank it, as xterm and tmux do, keep its other half, as
+// libvterm and pyte do, or shift the rest of the row, as Emacs' term.el does), the
+// terminal ends up with the cells the whole stream drawn afresh gives.
 TEST(EscapeSide, ShownInPiecesTheTerminalHoldsWhatTheScreenHolds) {
   std::mt19937 rng(20270104);
   const std::vector<std::string> parts = {kPieceH, kTan, "\x86\xa4", "\x81\x99", "ab", "\x1b[33m", "\x1b[m",
@@ -114,6 +123,7 @@ TEST(EscapeSide, ShownInPiecesTheTerminalHoldsWhatTheScreenHolds) {
       ShownStream shown(TerminalEncoding::kUtf8);
       Utf8Terminal blanking(ambiguous);
       Utf8Terminal keeping = Utf8Terminal::KeepingHalves(ambiguous);
+      Utf8Terminal shifting = Utf8Terminal::ShiftingRows(ambiguous);
       std::string stream;
       for (int piece = 0; piece < 30; ++piece) {
         std::string bytes = "\x1b[" + std::to_string(1 + rng() % 4) + ";" + std::to_string(1 + rng() % 12) + "H";
@@ -122,6 +132,7 @@ TEST(EscapeSide, ShownInPiecesTheTerminalHoldsWhatTheScreenHolds) {
         const std::string sent = shown.Show(bytes);
         blanking.Feed(sent);
         keeping.Feed(sent);
+        shifting.Feed(sent);
       }
       ShownStream whole(TerminalEncoding::kUtf8);
       Utf8Terminal fresh(ambiguous);
@@ -130,6 +141,7 @@ TEST(EscapeSide, ShownInPiecesTheTerminalHoldsWhatTheScreenHolds) {
         for (int col = 1; col <= Utf8Terminal::kCols; ++col) {
           ASSERT_EQ(blanking.At(row, col), fresh.At(row, col)) << "round " << round << ", cell " << row << "," << col;
           ASSERT_EQ(keeping.At(row, col), fresh.At(row, col)) << "round " << round << ", cell " << row << "," << col;
+          ASSERT_EQ(shifting.At(row, col), fresh.At(row, col)) << "round " << round << ", cell " << row << "," << col;
         }
       }
       ASSERT_EQ(blanking.row(), fresh.row()) << "round " << round;
@@ -231,6 +243,55 @@ TEST(Repaint, TheMainMenuShowsTheStandInsOfItsTitle) {
     EXPECT_EQ(t->At(5, 33), "－");
   }
 }
+
+// The first draw as the console core shows it, a piece at each pause (the titles
+// come over the edges drawn before them), and a redraw after a forget, leave the
+// same cells: in a terminal that blanks the other half of a wide character written
+// over, and in one that, like Emacs' term.el, shifts the rest of the row instead.
+// A row where a wide character on the terminal would be written over in part is
+// drawn again whole, as on a redraw.
+struct FirstDraw {
+  const char* name;
+  std::string keys;  // from the main menu to the screen, which then waits
+};
+
+class TitledEdges : public testing::TestWithParam<FirstDraw> {};
+
+TEST_P(TitledEdges, TheSameCellsOnTheFirstDrawAndOnARedraw) {
+  screen::RecordingConsole con(GetParam().keys);
+  screen::Session session{con};
+  EXPECT_THROW(app::RunScreens(session), screen::InputClosed);
+  const std::string_view stream = con.output();
+  for (const auto make : {+[] { return Utf8Terminal(1); }, +[] { return Utf8Terminal(2); },
+                          +[] { return Utf8Terminal::ShiftingRows(1); }}) {
+    ShownStream shown(TerminalEncoding::kUtf8);
+    Utf8Terminal first = make();
+    std::size_t from = 0;
+    for (const std::size_t pause : con.pause_offsets()) {
+      first.Feed(shown.Show(stream.substr(from, pause - from)));
+      from = pause;
+    }
+    first.Feed(shown.Show(stream.substr(from)));
+    Utf8Terminal again = make();
+    again.Feed(shown.Repaint());
+    for (int row = 1; row <= Utf8Terminal::kRows; ++row) {
+      for (int col = 1; col <= Utf8Terminal::kCols; ++col) {
+        ASSERT_EQ(first.At(row, col), again.At(row, col)) << "row " << row << ", column " << col;
+      }
+    }
+  }
+}
+
+std::string ToTheResult() {
+  std::string keys = "2a1";
+  for (int item = 2; item <= 20; ++item) keys += "\r1";
+  return keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TitledEdges,
+                         testing::Values(FirstDraw{"MainMenu", ""}, FirstDraw{"Preface", "1"},
+                                         FirstDraw{"Item", "2a"}, FirstDraw{"Result", ToTheResult()}),
+                         [](const testing::TestParamInfo<FirstDraw>& p) { return std::string(p.param.name); });
 
 // --- The bytes of the way out ------------------------------------------------------------------
 
