@@ -379,6 +379,12 @@ TEST(E2EBackground, UnderEmacsTerminalsNameEveryCellIsOnBlack) {
   ExpectEveryCellOnBlackInsideGnuScreen("", {}, {"/usr/bin/env", "-u", "STY", "TERM=eterm-color", SORAMINE_BINARY});
 }
 
+// ... also where Emacs runs inside tmux, and its terminal inherits TMUX.
+TEST(E2EBackground, UnderEmacsTerminalsNameInsideTmuxEveryCellIsOnBlack) {
+  ExpectEveryCellOnBlackInsideGnuScreen("", {"TMUX=/tmp/tmux-0/default,4242,0"},
+                                        {"/usr/bin/env", "-u", "STY", "TERM=eterm-color", SORAMINE_BINARY});
+}
+
 TEST(E2EBackground, EveryCellOfEveryScreenIsOnBlack) {
   PtySession s;
   ASSERT_TRUE(WaitForMainMenu(s));

@@ -39,12 +39,17 @@ TEST(BackColourErase, TheMultiplexerInTheWayFirstThenTheDescriptionAndWithoutOne
       {"screen", tmux_session, nullptr, kNo, true},
       {"tmux-256color", tmux_session, nullptr, kNo, true},
       {"screen", "", nullptr, kNo, false},  // an empty TMUX is none
+      // A terminal inside tmux that names itself inherits TMUX, and goes by its description.
+      {"eterm-color", tmux_session, nullptr, kNo, false},  // Emacs' ansi-term inside tmux
+      {"eterm-color", tmux_session, nullptr, kNone, false},
+      {"xterm-256color", tmux_session, nullptr, kYes, true},  // vim's :terminal, or tmux so named
       // GNU screen, known by STY, also with a TERM of the user's own choosing.
       {"screen", nullptr, screen_session, kNo, false},
       {"screen-bce", nullptr, screen_session, kYes, true},  // defbce on
       {"xterm-256color", nullptr, screen_session, kYes, false},
       {nullptr, nullptr, screen_session, kNone, false},
       {"xterm-256color", nullptr, "", kYes, true},
+      {"eterm-color", nullptr, screen_session, kNo, false},  // Emacs' terminal inside GNU screen
       // GNU screen started inside tmux: its window inherits TMUX, and still erases
       // in its own colours.
       {"screen", tmux_session, screen_session, kNo, false},
