@@ -70,7 +70,6 @@ void ScreenModel::Characters(std::span<const std::uint16_t> codes) {
   const int from = col_;
   for (const std::uint16_t code : codes) Put(code);
   MarkChanged(row_, from, col_);  // the last one ends before the cursor, or on it at the last column
-  last_drawn_row_ = std::max(last_drawn_row_, row_);
 }
 
 void ScreenModel::Control(std::uint8_t byte) {
@@ -171,6 +170,7 @@ void ScreenModel::Put(std::uint16_t code) {
     CellAt(row_, col_) = Cell{code, Part::kLeft, attributes_};
     CellAt(row_, col_ + 1) = Cell{code, Part::kRight, attributes_};
   }
+  last_drawn_row_ = std::max(last_drawn_row_, row_);
   col_ = std::min(col_ + width, kCols);
 }
 
