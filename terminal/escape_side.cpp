@@ -60,7 +60,7 @@ void EscapeSide::Show(const ScreenModel& screen) {
   for (int row = 1; row <= kRows; ++row) {
     if (!whole && !screen.RowChanged(row)) continue;
     if (cleared) {
-      DrawRow(screen, row, out_);
+      DrawRow(screen, row, whole, out_);
     } else {
       ShowRow(screen, row, out_);
     }
@@ -118,10 +118,24 @@ void EscapeSide::ShowModes(const ScreenModel& screen, std::string& out) {
   cursor_hidden_ = screen.cursor_hidden();
 }
 
+// The columns of a row to look at, from 0 and up to but not including `end`: all of
+// them, or those that changed with one more on each side (the other half of a
+// double-width character among them).
+struct Columns {
+  std::size_t begin;
+  std::size_t end;
+};
+Columns ToLookAt(const ScreenModel& screen, int row, bool whole) {
+  if (whole) return {0, kCols};
+  const ScreenModel::Columns changed = screen.ChangedColumns(row);
+  return {static_cast<std::size_t>(std::max(changed.first - 1, 1) - 1), static_cast<std::size_t>(std::min(changed.last + 1, kCols))};
+}
+
 // Every written cell of the row, on a cleared terminal.
-void EscapeSide::DrawRow(const ScreenModel& screen, int row, std::string& out) {
+void EscapeSide::DrawRow(const ScreenModel& screen, int row, bool whole, std::string& out) {
   const std::span<const Cell, kCols> now = screen.Row(row);
-  for (std::size_t i = 0; i < kCols; ++i) {
+  const Columns look = ToLookAt(screen, row, whole);
+  for (std::size_t i = look.begin; i < look.end; ++i) {
     if (now[i].part == Part::kEmpty || IsRight(now[i])) continue;  // a right half is drawn with its left
     DrawCell(row, static_cast<int>(i) + 1, now[i], out);
   }
@@ -137,28 +151,29 @@ void EscapeSide::DrawRow(const ScreenModel& screen, int row, std::string& out) {
 void EscapeSide::ShowRow(const ScreenModel& screen, int row, std::string& out) {
   const std::span<const Cell, kCols> now = screen.Row(row);
   const std::span<Cell, kCols> was(&shown_[static_cast<std::size_t>((row - 1) * kCols)], kCols);
+  const Columns look = ToLookAt(screen, row, false);
   std::array<bool, kCols> draw{};  // by column, from 0
   bool in_part = false;
-  for (std::size_t i = 0; i < kCols; ++i) {
+  for (std::size_t i = look.begin; i < look.end; ++i) {
     draw[i] = now[i] != was[i];
     in_part = in_part || (draw[i] && (IsLeft(was[i]) || IsRight(was[i])));
   }
   if (in_part) {
     EraseRow(row, out);
-    DrawRow(screen, row, out);
+    DrawRow(screen, row, true, out);
     std::copy(now.begin(), now.end(), was.begin());
     return;
   }
-  for (std::size_t i = 0; i + 1 < kCols; ++i) {
+  for (std::size_t i = look.begin; i + 1 < look.end; ++i) {
     if (draw[i] && IsLeft(now[i])) draw[i + 1] = true;
   }
-  for (std::size_t i = kCols - 1; i > 0; --i) {
+  for (std::size_t i = look.end - 1; i > look.begin; --i) {
     if (draw[i] && IsRight(now[i])) draw[i - 1] = true;
   }
-  for (std::size_t i = 0; i < kCols; ++i) {
+  for (std::size_t i = look.begin; i < look.end; ++i) {
     if (draw[i] && !IsRight(now[i])) DrawCell(row, static_cast<int>(i) + 1, now[i], out);  // a right half with its left
   }
-  std::copy(now.begin(), now.end(), was.begin());
+  std::copy(now.begin() + look.begin, now.begin() + look.end, was.begin() + look.begin);
 }
 
 void EscapeSide::DrawCell(int row, int col, const Cell& cell, std::string& out) {

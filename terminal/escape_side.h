@@ -49,7 +49,7 @@ class EscapeSide : public OutputSide {
   void PaintBlack(std::string& out);
   void EraseRow(int row, std::string& out);
   void ShowModes(const ScreenModel& screen, std::string& out);
-  void DrawRow(const ScreenModel& screen, int row, std::string& out);
+  void DrawRow(const ScreenModel& screen, int row, bool whole, std::string& out);
   void ShowRow(const ScreenModel& screen, int row, std::string& out);
   void DrawCell(int row, int col, const Cell& cell, std::string& out);
   void ShowCell(const Cell& cell, std::string& out);

@@ -65,8 +65,11 @@ void ApplyCode(Attributes& a, int code) {
 
 }  // namespace
 
+// Characters run along one row: what they change is marked once for the run.
 void ScreenModel::Characters(std::span<const std::uint16_t> codes) {
+  const int from = col_;
   for (const std::uint16_t code : codes) Put(code);
+  MarkChanged(row_, from, col_);  // the last one ends before the cursor, or on it at the last column
 }
 
 void ScreenModel::Control(std::uint8_t byte) {
@@ -122,7 +125,7 @@ void ScreenModel::EraseDisplay(int which) {
       cleared_ = cleared_since_shown_ = true;
       last_drawn_row_ = 0;
       bells_before_clear_ = bells_;
-      changed_rows_.reset();
+      MarkNoneChanged();
       row_ = col_ = 1;
       break;
     case 0:
@@ -148,8 +151,10 @@ void ScreenModel::Uncover(int row, int col) {
   const Part part = At(row, col).part;
   if (part == Part::kLeft && col < kCols && At(row, col + 1).part == Part::kRight) {
     CellAt(row, col + 1).part = Part::kLoneRight;
+    MarkChanged(row, col + 1, col + 1);
   } else if (part == Part::kRight && col > 1 && At(row, col - 1).part == Part::kLeft) {
     CellAt(row, col - 1).part = Part::kLoneLeft;
+    MarkChanged(row, col - 1, col - 1);
   }
 }
 
@@ -165,7 +170,6 @@ void ScreenModel::Put(std::uint16_t code) {
     CellAt(row_, col_) = Cell{code, Part::kLeft, attributes_};
     CellAt(row_, col_ + 1) = Cell{code, Part::kRight, attributes_};
   }
-  changed_rows_[static_cast<std::size_t>(row_)] = true;
   last_drawn_row_ = std::max(last_drawn_row_, row_);
   col_ = std::min(col_ + width, kCols);
 }
@@ -173,7 +177,7 @@ void ScreenModel::Put(std::uint16_t code) {
 void ScreenModel::Erase(int row, int from, int to) {
   for (int c = from; c <= to; ++c) Uncover(row, c);
   for (int c = from; c <= to; ++c) CellAt(row, c) = Cell{};
-  changed_rows_[static_cast<std::size_t>(row)] = true;
+  MarkChanged(row, from, to);
   if (row == last_drawn_row_) last_drawn_row_ = FindLastDrawnRow();
 }
 
@@ -185,9 +189,19 @@ void ScreenModel::LineFeed() {
   // At the bottom the screen scrolls up by one line.
   std::copy(cells_.begin() + kCols, cells_.end(), cells_.begin());
   std::fill(cells_.end() - kCols, cells_.end(), Cell{});
-  changed_rows_.set();
+  MarkAllChanged();
   last_drawn_row_ = FindLastDrawnRow();
 }
+
+void ScreenModel::MarkChanged(int row, int from, int to) {
+  Columns& changed = changed_[static_cast<std::size_t>(row)];
+  changed.first = std::min(changed.first, from);
+  changed.last = std::max(changed.last, to);
+}
+
+void ScreenModel::MarkNoneChanged() { changed_.fill(Columns{}); }
+
+void ScreenModel::MarkAllChanged() { changed_.fill(Columns{1, kCols}); }
 
 int ScreenModel::FindLastDrawnRow() const {
   for (int row = kRows; row >= 1; --row) {
@@ -201,7 +215,7 @@ int ScreenModel::FindLastDrawnRow() const {
 void ScreenModel::Shown() {
   bells_ = bells_before_clear_ = 0;
   cleared_since_shown_ = false;
-  changed_rows_.reset();
+  MarkNoneChanged();
 }
 
 }  // namespace terminal

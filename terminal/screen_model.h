@@ -16,7 +16,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -94,7 +93,12 @@ class ScreenModel : public StreamSink {
   int bells() const { return bells_; }
   int bells_before_clear() const { return bells_before_clear_; }
   bool cleared_since_shown() const { return cleared_since_shown_; }
-  bool RowChanged(int row) const { return changed_rows_[static_cast<std::size_t>(row)]; }
+  struct Columns {
+    int first = kCols + 1;
+    int last = 0;  // first > last: none
+  };
+  Columns ChangedColumns(int row) const { return changed_[static_cast<std::size_t>(row)]; }
+  bool RowChanged(int row) const { return ChangedColumns(row).first <= ChangedColumns(row).last; }
   void Shown();
 
  private:
@@ -120,7 +124,11 @@ class ScreenModel : public StreamSink {
   int bells_ = 0;
   int bells_before_clear_ = 0;
   bool cleared_since_shown_ = false;
-  std::bitset<kRows + 1> changed_rows_;  // by row number: bit 0 is unused
+  void MarkChanged(int row, int from, int to);
+  void MarkNoneChanged();
+  void MarkAllChanged();
+
+  std::array<Columns, kRows + 1> changed_;  // by row number: 0 is unused
 };
 
 }  // namespace terminal
