@@ -15,7 +15,8 @@ void PlainSide::Show(const ScreenModel& screen) {
   bells_ += screen.bells();
 }
 
-void PlainSide::KeepWayOut(const WayOut& /*plan*/) { platform_.KeepExitBytes({}); }
+// An empty text, not a null view: the platforms copy it where a crash finds it.
+void PlainSide::KeepWayOut(const WayOut& /*plan*/) { platform_.KeepExitBytes(""); }
 
 void PlainSide::WriteComplete() {
   out_.assign(static_cast<std::size_t>(bells_), '\a');
