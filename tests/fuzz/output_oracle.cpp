@@ -14,6 +14,7 @@ namespace {
 constexpr char kEsc = '\x1b';
 constexpr std::string_view kClear = "\x1b[2J";
 constexpr std::string_view kHome = "\x1b[H";
+constexpr std::string_view kEraseLine = "\x1b[K";  // a row drawn again whole starts from its erase
 constexpr std::string_view kNormalText = "\x1b[0;37;40";  // every selection starts from light grey on black
 constexpr std::string_view kModes[] = {"\x1b[?7l", "\x1b[?7h", "\x1b[?25l", "\x1b[?25h"};
 
@@ -60,7 +61,7 @@ std::size_t SequenceLength(std::string_view out, std::size_t at) {
   for (const std::string_view mode : kModes) {
     if (seq == mode) return length;
   }
-  if (seq == kHome || IsMove(seq) || IsSelection(seq)) return length;
+  if (seq == kHome || seq == kEraseLine || IsMove(seq) || IsSelection(seq)) return length;
   FailAt("an escape sequence that is not the side's own", out, at);
 }
 
